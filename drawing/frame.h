@@ -1,0 +1,78 @@
+// The document frame: one view per worksheet, routing of numbered commands
+// (frame -> current view -> current tool or selected objects -> children) and
+// the worksheet commands. Toolkit-free; the component's Qt widget shows the
+// current view and forwards input to it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "document/engine_services.h"
+#include "platform/gbk_string.h"
+
+namespace corvane {
+
+class CVorelData;
+class CWorkForm;
+class CTableView;
+class ViewHost;
+
+// Enabled and checked state of a command, as its update handler decides it.
+struct CommandState {
+    bool handled = false;  // some target has an update handler for the command
+    bool enabled = false;
+    bool checked = false;
+};
+
+class CommandTarget {
+public:
+    virtual ~CommandTarget() = default;
+    // Runs the command; false when this target has no handler for it.
+    virtual bool OnCommand(int command) = 0;
+    // Fills the state; false when this target has no update handler for it.
+    virtual bool OnUpdateCommand(int command, CommandState& state) = 0;
+};
+
+// What the frame tells the window that shows it.
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    // Worksheets were added, removed, renamed or reordered, or another became current.
+    virtual void WorksheetsChanged() = 0;
+    // The ViewHost that views created from now on paint through.
+    virtual ViewHost* ViewHostForNewView() = 0;
+};
+
+class COFrame : public CommandTarget {
+public:
+    COFrame(CVorelData& document, EngineServices services, FrameHost* host);
+    ~COFrame() override;
+
+    CVorelData& Document() { return document_; }
+    const EngineServices& Services() const { return services_; }
+
+    int ViewCount() const;
+    CTableView* View(int index) const;
+    CTableView* CurrentView() const;
+    int CurrentIndex() const;
+
+    // Selects another worksheet (asking for its password first); false when
+    // the index is out of range, equal to the current one, or refused.
+    bool SwitchWorkForm(int index);
+    // Message 33352: activates a worksheet by name; shows "工作表不存在!" when none.
+    bool ActivateByName(const GbkString& name);
+    // Rebuilds the views after the document was reset or loaded.
+    void RebuildViews();
+
+    bool OnCommand(int command) override;
+    bool OnUpdateCommand(int command, CommandState& state) override;
+
+private:
+    struct Impl;
+    CVorelData& document_;
+    EngineServices services_;
+    FrameHost* host_;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,76 @@
+// The view of one worksheet: its pages drawn as paper on the grey desk, zoom,
+// the current page, the selection list and the page commands. Paints through
+// a Canvas and talks to its window through a ViewHost.
+#pragma once
+
+#include <vector>
+
+#include "drawing/frame.h"
+#include "platform/canvas.h"
+#include "platform/geometry.h"
+#include "platform/view_host.h"
+
+namespace corvane {
+
+class CBasicObj;
+class CTablePage;
+
+class CTableView : public CommandTarget {
+public:
+    CTableView(COFrame& frame, CWorkForm* workForm, int controlId, ViewHost* host);
+    ~CTableView() override;
+
+    COFrame& Frame() { return frame_; }
+    CWorkForm* WorkForm() const { return workForm_; }
+    void Attach(CWorkForm* workForm);
+    int ControlId() const { return controlId_; }
+    void SetControlId(int id) { controlId_ = id; }
+    ViewHost* Host() const { return host_; }
+
+    // Zoom in percent, 10 to 400.
+    int Zoom() const;
+    void SetZoom(int percent);
+
+    int CurrentPageIndex() const;
+    void SetCurrentPage(int index);
+    CTablePage* CurrentPage() const;
+
+    // Device rectangle of page `index` in the scrollable document area
+    // (pages stacked top to bottom, centred horizontally on the desk).
+    Rect PageDeviceRect(int index) const;
+    // Size of the whole desk in pixels; the window's scroll size.
+    Size DeskSize() const;
+    // Recomputes the desk size and tells the host.
+    void UpdateScrollSize();
+    // Document units to device pixels at the current zoom and the host's dpi.
+    int ToDevice(int units) const;
+    int ToUnits(int pixels) const;
+
+    // Paints the part of the desk inside `clip` (desk coordinates, i.e.
+    // device coordinates with the scroll position already applied).
+    void Draw(Canvas& canvas, const Rect& clip);
+
+    std::vector<CBasicObj*>& Selection() { return selection_; }
+
+    // Mouse input in desk coordinates. The component raises events 0, 1, 2
+    // and 14 after these return.
+    void OnLButtonDown(unsigned flags, Point desk);
+    void OnLButtonUp(unsigned flags, Point desk);
+    void OnLButtonDblClk(unsigned flags, Point desk);
+    void OnRButtonDown(unsigned flags, Point desk);
+    void OnMouseMove(unsigned flags, Point desk);
+
+    bool OnCommand(int command) override;
+    bool OnUpdateCommand(int command, CommandState& state) override;
+
+private:
+    COFrame& frame_;
+    CWorkForm* workForm_;
+    int controlId_;
+    ViewHost* host_;
+    int zoom_ = 100;
+    int currentPage_ = 0;
+    std::vector<CBasicObj*> selection_;
+};
+
+}  // namespace corvane

@@ -1,0 +1,54 @@
+// The open dispatcher: chooses the reader of a document path by its
+// extension (txt, rtf, xst/xml, doc, vrl/vwd) and reports a clear message for
+// every path it cannot open. Toolkit-free, shared by the component and the
+// headless runner. Readers are registered by the subsystems that provide them
+// (the archive reader, the text, RTF, XML and Word importers); an extension
+// without a reader fails with the document untouched.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/gbk_string.h"
+
+namespace corvane {
+
+class CVorelData;
+
+struct OpenResult {
+    bool ok = false;
+    GbkString error;  // the message to show; empty on success
+};
+
+// Reads `path` into the document. A reader must leave the document as it was
+// when it fails. `password` is the candidate open password; `askForPassword`
+// allows asking for a missing or wrong one.
+using DocumentReader = std::function<OpenResult(CVorelData& doc, const std::string& path,
+                                                const GbkString& password, bool askForPassword)>;
+
+// The extension of a path in lower case, without the dot ("" when none).
+std::string LowerExtension(const std::string& path);
+// "HTTP://" (any case) or "FTP:" (any case) addresses.
+bool IsWebAddress(const std::string& path);
+bool IsFtpAddress(const std::string& path);
+
+class DocumentOpener {
+public:
+    // Installs the reader for one lower-case extension ("vwd").
+    void SetReader(const std::string& extension, DocumentReader reader);
+    bool HasReader(const std::string& extension) const;
+
+    // Dispatches by extension. The foreign formats (txt, rtf, xst, xml, doc)
+    // mark the document imported on success.
+    OpenResult Open(CVorelData& doc, const std::string& path, const GbkString& password,
+                    bool askForPassword) const;
+
+    // True for the extensions the program knows how to open, reader or not.
+    static bool IsKnownExtension(const std::string& extension);
+
+private:
+    std::map<std::string, DocumentReader> readers_;
+};
+
+}  // namespace corvane

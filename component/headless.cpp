@@ -1,0 +1,132 @@
+#include "component/headless.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "component/document_opener.h"
+#include "document/class_registry.h"
+#include "document/document_dump.h"
+#include "document/vorel_data.h"
+#include "platform/registry.h"
+#include "text/text_obj.h"
+
+namespace corvane {
+
+namespace {
+
+// Prints what would have been shown, and takes the documented default.
+class StderrPrompter : public Prompter {
+public:
+    MsgAnswer Ask(const Message& message) override {
+        std::cerr << message.text.ToUtf8() << '\n';
+        switch (message.buttons) {
+            case MsgButtons::Ok: return MsgAnswer::Ok;
+            case MsgButtons::YesNo:
+            case MsgButtons::YesNoCancel: return MsgAnswer::No;
+            case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+            default: return MsgAnswer::Cancel;
+        }
+    }
+};
+
+class CancellingDialogHost : public DialogHost {
+public:
+    std::optional<PageSetupData> PageSetup(const PageSetupData&) override { return std::nullopt; }
+    std::optional<WatermarkData> Watermark(const WatermarkData&) override { return std::nullopt; }
+    std::optional<GbkString> RenameWorksheet(const GbkString&) override { return std::nullopt; }
+    std::optional<DocInfoData> DocumentInfo(const DocInfoData&) override { return std::nullopt; }
+    std::optional<GbkString> AskPassword(const GbkString& caption, const GbkString&) override {
+        std::cerr << caption.ToUtf8() << ": no password can be asked for without a window\n";
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return std::nullopt; }
+};
+
+struct Options {
+    bool dump = false;
+    std::string password;
+    bool hasPassword = false;
+    std::string convertTo;
+    std::string outdir;
+    std::vector<std::string> files;
+    std::string error;
+};
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* name) -> std::string {
+            if (i + 1 >= argc) {
+                o.error = std::string(name) + " needs a value";
+                return {};
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") {
+            continue;
+        } else if (arg == "--dump") {
+            o.dump = true;
+        } else if (arg == "--password") {
+            o.password = value("--password");
+            o.hasPassword = true;
+        } else if (arg == "--convert-to") {
+            o.convertTo = value("--convert-to");
+        } else if (arg == "--outdir") {
+            o.outdir = value("--outdir");
+        } else if (arg.rfind("--", 0) == 0) {
+            o.error = "unknown option " + arg;
+        } else {
+            o.files.push_back(arg);
+        }
+        if (!o.error.empty()) break;
+    }
+    return o;
+}
+
+}  // namespace
+
+int RunHeadless(int argc, char** argv) {
+    Options options = Parse(argc, argv);
+    if (!options.error.empty()) {
+        std::cerr << "corvane: " << options.error << '\n';
+        return 2;
+    }
+    if (!options.convertTo.empty()) {
+        std::cerr << "corvane: conversion to " << options.convertTo << " is not available yet\n";
+        return 3;
+    }
+
+    RegisterDocumentClasses();
+    RegisterTextClasses();
+    StderrPrompter prompter;
+    CancellingDialogHost dialogs;
+    MemoryClipboard clipboard;
+    RegistryProfile profile(RegistryStore::ForCurrentUser());
+    CVorelData doc(EngineServices{&prompter, &dialogs, &clipboard, &profile});
+    DocumentOpener opener;  // readers register here as their subsystems arrive
+
+    int status = 0;
+    if (options.files.empty()) {
+        if (options.dump) std::cout << DumpDocumentJson(doc) << std::flush;
+        return 0;
+    }
+    GbkString password = GbkString::FromUtf8(options.password);
+    for (const std::string& file : options.files) {
+        // The password is a candidate only: never asked for without a window.
+        OpenResult result = opener.Open(doc, file, password, false);
+        if (!result.ok) {
+            if (!result.error.empty()) std::cerr << result.error.ToUtf8() << '\n';
+            status = 1;
+            continue;
+        }
+        doc.SetPath(file);
+        if (options.dump) std::cout << DumpDocumentJson(doc) << std::flush;
+    }
+    return status;
+}
+
+}  // namespace corvane

@@ -1,0 +1,96 @@
+// The window of one worksheet view: implements ViewHost for the engine's
+// CTableView, paints it through QtCanvas and forwards mouse input to it.
+// The scroll position lives here; the frame's scroll bars follow it.
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <map>
+
+#include "platform/view_host.h"
+
+namespace corvane {
+
+class COFrame;
+class CTableView;
+
+// Windows mouse-key flags handed to the engine with every mouse call.
+inline constexpr unsigned kMkLButton = 0x01;
+inline constexpr unsigned kMkRButton = 0x02;
+inline constexpr unsigned kMkShift = 0x04;
+inline constexpr unsigned kMkControl = 0x08;
+inline constexpr unsigned kMkMButton = 0x10;
+
+// The Windows virtual-key code of a Qt key (0 when it has none).
+int VirtualKeyFromQt(int qtKey);
+
+class ViewWidget : public QWidget, public ViewHost {
+    Q_OBJECT
+public:
+    explicit ViewWidget(QWidget* parent = nullptr);
+    ~ViewWidget() override;
+
+    // The frame whose views are searched for the one that paints here.
+    void SetFrame(COFrame* frame) { frame_ = frame; }
+    CTableView* View() const;
+
+    Size ScrollSize() const { return scrollSize_; }
+
+    // ViewHost
+    void Invalidate(const Rect& deviceRect) override;
+    void InvalidateAll() override;
+    Size ClientSize() const override;
+    int DotsPerInch() const override;
+    Point ScrollPosition() const override { return scroll_; }
+    void ScrollTo(Point devicePos) override;
+    void SetScrollSize(Size deviceSize) override;
+    void SetCaret(Point devicePos, int height, bool visible) override;
+    void SetCursor(CursorShape shape) override;
+    void SetCapture(bool capture) override;
+    bool IsKeyDown(KeyState key) const override;
+    int StartTimer(int milliseconds, std::function<void()> tick) override;
+    void StopTimer(int id) override;
+    void ShowTooltip(Point devicePos, const GbkString& text) override;
+    int PopupMenu(Point devicePos, const std::vector<MenuItem>& items) override;
+
+signals:
+    void leftButtonDown();
+    void leftButtonUp();
+    void doubleClicked();
+    void rightButtonDown();
+    // After a right press: the control decides which menu shows (desk coordinates).
+    void contextMenuWanted(QPoint deskPos);
+    void keyPressed(int virtualKey, bool ctrl);
+    void cursorMoved(QPoint deskPos);
+    void scrollStateChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Point ToDesk(const QPointF& pos) const;
+    unsigned Flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
+    void ClampScroll();
+
+    COFrame* frame_ = nullptr;
+    Point scroll_;
+    Size scrollSize_;
+    Point caret_;
+    int caretHeight_ = 0;
+    bool caretVisible_ = false;
+    bool caretOn_ = false;
+    QTimer caretBlink_;
+    bool captured_ = false;
+    int nextTimerId_ = 1;
+    std::map<int, QTimer*> timers_;
+};
+
+}  // namespace corvane

@@ -4,7 +4,7 @@
 set -u
 program="$1"
 work=$(mktemp -d)
-trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" HOME="$work"
 if ! command -v xvfb-run >/dev/null || ! command -v xwininfo >/dev/null; then
     echo "SKIP: xvfb-run or xwininfo missing"; exit 77

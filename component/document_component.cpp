@@ -16,6 +16,8 @@
 #include "component/qt_text.h"
 #include "component/view_widget.h"
 #include "document/class_registry.h"
+#include "document/native_file.h"
+#include "document/object_serializer.h"
 #include "document/commands.h"
 #include "document/work_form.h"
 #include "drawing/table_view.h"
@@ -48,7 +50,16 @@ ComponentPrivate::ComponentPrivate(DocumentComponent* control)
       prompter(&qtPrompter),
       dialogs(&qtDialogs),
       profile(std::make_unique<RegistryProfile>(RegistryStore::ForCurrentUser())),
-      document(EngineServices{&prompter, &dialogs, &clipboard, profile.get()}) {}
+      document(EngineServices{&prompter, &dialogs, &clipboard, profile.get()}) {
+    InstallEngineReaders(opener, Services());
+    writer = [this](const std::string& path) {
+        NativeResult result = WriteNative(document, path);
+        if (result.ok) return true;
+        pendingError = ToQString(result.message);
+        Tell(result.message, result.icon);
+        return false;
+    };
+}
 
 ComponentPrivate::~ComponentPrivate() = default;
 
@@ -123,6 +134,8 @@ DocumentComponent::DocumentComponent(QWidget* parent) : QWidget(parent) {
     layout->addWidget(d_->frameWidget);
     d_->frame = std::make_unique<COFrame>(d_->document, d_->Services(), d_->frameWidget);
     d_->frameWidget->SetFrame(d_->frame.get());
+    // Worksheets and pages travel on the clipboard as archive objects.
+    d_->frame->SetObjectSerializer(&ArchiveSerializer());
     // The frame's own new-document command (57600) saves the way SaveDocument does.
     d_->frame->SetSaveHandler(
         [this](const std::string& path) { return SaveDocument(QString::fromStdString(path)); });
@@ -206,9 +219,11 @@ bool DocumentComponent::OpenDocument(const QString& pathIn, const QString& passw
         d_->opener.Open(d_->document, path.toStdString(), ToGbk(password), askForPassword);
     if (!result.error.empty()) {
         d_->pendingError = ToQString(result.error);
-        d_->Tell(result.error, MsgIcon::Error);
+        d_->Tell(result.error, result.icon);
     }
     if (!result.ok) {
+        // A failed native read leaves a new document: the views follow it.
+        d_->frame->RebuildViews();
         d_->RefreshFrame();
         return false;
     }
@@ -219,40 +234,14 @@ bool DocumentComponent::OpenDocument(const QString& pathIn, const QString& passw
     return true;
 }
 
-namespace {
-constexpr const char* kSaveNotAvailable = "”：尚不能写入文档文件。";
-}
-
-bool DocumentComponent::SaveDocument(const QString& pathIn) {
+bool DocumentComponent::SaveDocument(const QString& path) {
     d_->pendingError.clear();
-    std::string path = pathIn.toStdString();
-    CVorelData& doc = d_->document;
-    if (path != doc.Path()) doc.SetImported(false);
-    if (doc.IsImported()) path.clear();
-    if (path.empty()) {
-        FileDialogRequest request;
-        request.mode = FileDialogMode::Save;
-        request.filter = ResString(41723);
-        if (request.filter.empty()) request.filter = Gbk("Vorel文件(*.vrl)|*.vrl||");
-        request.defaultExtension = GbkString::FromBytes("vwd|vrl");
-        request.initialPath = doc.Path();
-        request.mustExist = false;
-        std::optional<std::string> chosen = d_->dialogs.ChooseFile(request);
-        if (!chosen || chosen->empty()) return false;
-        path = *chosen;
+    NativeResult result = ::corvane::SaveDocument(d_->document, path.toStdString(), d_->Services());
+    if (!result.ok && !result.message.empty()) {
+        d_->pendingError = ToQString(result.message);
+        d_->Tell(result.message, result.icon);
     }
-    if (!d_->writer) {
-        GbkString message = Gbk("不能保存文件“") + GbkString::FromUtf8(path) + Gbk(kSaveNotAvailable);
-        d_->pendingError = ToQString(message);
-        d_->Tell(message, MsgIcon::Error);
-        return false;
-    }
-    doc.StampModifier();
-    if (!d_->writer(path)) return false;  // the writer showed its file error
-    doc.SetModified(false);
-    doc.SetImported(false);
-    doc.SetPath(path);
-    return true;
+    return result.ok;
 }
 
 bool DocumentComponent::SaveDocumentCopy(const QString& pathIn) {
@@ -268,12 +257,6 @@ bool DocumentComponent::SaveDocumentCopy(const QString& pathIn) {
         std::optional<std::string> chosen = d_->dialogs.ChooseFile(request);
         if (!chosen || chosen->empty()) return false;
         path = *chosen;
-    }
-    if (!d_->writer) {
-        GbkString message = Gbk("不能保存文件“") + GbkString::FromUtf8(path) + Gbk(kSaveNotAvailable);
-        d_->pendingError = ToQString(message);
-        d_->Tell(message, MsgIcon::Error);
-        return false;
     }
     return d_->writer(path);
 }
@@ -387,6 +370,13 @@ QStringList DocumentComponent::GetFontNames() const {
         if (family.contains(QStringLiteral("711"))) continue;
         if (!QFontDatabase::isSmoothlyScalable(family)) continue;
         names << family;
+    }
+    // The Chinese face names documents use are not families of their own
+    // here: the alias file maps them onto installed faces. Offer them so
+    // that the font box can show and choose them.
+    for (const char* alias : {"宋体", "黑体", "楷体", "仿宋", "隶书"}) {
+        const QString name = QString::fromUtf8(alias);
+        if (!names.contains(name)) names << name;
     }
     return names;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "document/native_file.h"
 #include "document/vorel_data.h"
 
 namespace corvane {
@@ -58,9 +59,8 @@ OpenResult DocumentOpener::Open(CVorelData& doc, const std::string& path, const 
         return {false, Quoted("不能打开“", path, "”：尚不支持从网络地址下载文档。")};
     }
     std::string ext = LowerExtension(path);
-    if (!IsKnownExtension(ext)) {
-        return {false, Quoted("不能打开文件“", path, "”：不支持的文件类型。")};
-    }
+    // An unknown extension fails without a message of its own.
+    if (!IsKnownExtension(ext)) return {false, GbkString()};
     auto it = readers_.find(ext);
     if (it == readers_.end()) {
         return {false, Quoted("不能打开文件“", path, "”：尚不能读取这种格式的文件。")};
@@ -68,6 +68,22 @@ OpenResult DocumentOpener::Open(CVorelData& doc, const std::string& path, const 
     OpenResult result = it->second(doc, path, password, askForPassword);
     if (result.ok && ext != "vrl" && ext != "vwd") doc.SetImported(true);
     return result;
+}
+
+void InstallEngineReaders(DocumentOpener& opener, EngineServices services) {
+    DocumentReader native = [services](CVorelData& doc, const std::string& path,
+                                       const GbkString& password, bool ask) {
+        NativeResult result = OpenNative(doc, path, password, ask, services);
+        return OpenResult{result.ok, result.message, result.icon};
+    };
+    opener.SetReader("vwd", native);
+    opener.SetReader("vrl", native);
+}
+
+bool WriteNativeFile(const CVorelData& doc, const std::string& path, GbkString& error) {
+    NativeResult result = WriteNative(doc, path);
+    error = result.ok ? GbkString() : result.message;
+    return result.ok;
 }
 
 }  // namespace corvane

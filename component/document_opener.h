@@ -10,7 +10,9 @@
 #include <map>
 #include <string>
 
+#include "document/engine_services.h"
 #include "platform/gbk_string.h"
+#include "platform/prompter.h"
 
 namespace corvane {
 
@@ -19,6 +21,7 @@ class CVorelData;
 struct OpenResult {
     bool ok = false;
     GbkString error;  // the message to show; empty on success
+    MsgIcon icon = MsgIcon::Error;
 };
 
 // Reads `path` into the document. A reader must leave the document as it was
@@ -50,5 +53,12 @@ public:
 private:
     std::map<std::string, DocumentReader> readers_;
 };
+
+// Installs the readers the engine provides: the native archive for vwd and vrl.
+void InstallEngineReaders(DocumentOpener& opener, EngineServices services);
+
+// Writes the native archive to `path`; the message of a failure (empty on
+// success) goes to `error`.
+bool WriteNativeFile(const CVorelData& doc, const std::string& path, GbkString& error);
 
 }  // namespace corvane

@@ -87,6 +87,19 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
+// OUTDIR/NAME.EXT for FILE (the current folder without --outdir).
+std::string ConvertedPath(const std::string& file, const std::string& outdir,
+                          const std::string& extension) {
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    if (std::size_t q = name.find_first_of("?#"); q != std::string::npos) name.resize(q);
+    if (std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) {
+        name.resize(dot);
+    }
+    if (name.empty()) name = "document";
+    std::string dir = outdir.empty() ? std::string(".") : outdir;
+    return dir + "/" + name + "." + extension;
+}
+
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
@@ -95,7 +108,7 @@ int RunHeadless(int argc, char** argv) {
         std::cerr << "corvane: " << options.error << '\n';
         return 2;
     }
-    if (!options.convertTo.empty()) {
+    if (!options.convertTo.empty() && options.convertTo != "vwd") {
         std::cerr << "corvane: conversion to " << options.convertTo << " is not available yet\n";
         return 3;
     }
@@ -107,7 +120,8 @@ int RunHeadless(int argc, char** argv) {
     MemoryClipboard clipboard;
     RegistryProfile profile(RegistryStore::ForCurrentUser());
     CVorelData doc(EngineServices{&prompter, &dialogs, &clipboard, &profile});
-    DocumentOpener opener;  // readers register here as their subsystems arrive
+    DocumentOpener opener;
+    InstallEngineReaders(opener, EngineServices{&prompter, &dialogs, &clipboard, &profile});
 
     int status = 0;
     if (options.files.empty()) {
@@ -120,11 +134,20 @@ int RunHeadless(int argc, char** argv) {
         OpenResult result = opener.Open(doc, file, password, false);
         if (!result.ok) {
             if (!result.error.empty()) std::cerr << result.error.ToUtf8() << '\n';
+            std::cerr << "corvane: cannot open " << file << '\n';
             status = 1;
             continue;
         }
         doc.SetPath(file);
         if (options.dump) std::cout << DumpDocumentJson(doc) << std::flush;
+        if (!options.convertTo.empty()) {
+            std::string target = ConvertedPath(file, options.outdir, options.convertTo);
+            GbkString error;
+            if (!WriteNativeFile(doc, target, error)) {
+                std::cerr << error.ToUtf8() << '\n';
+                status = 1;
+            }
+        }
     }
     return status;
 }

@@ -4,10 +4,13 @@
 // current view and forwards input to it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/engine_services.h"
+#include "platform/geometry.h"
 #include "platform/gbk_string.h"
 
 namespace corvane {
@@ -16,6 +19,8 @@ class CVorelData;
 class CWorkForm;
 class CTableView;
 class ViewHost;
+class ObjectSerializer;
+class CBasicObj;
 
 // Enabled and checked state of a command, as its update handler decides it.
 struct CommandState {
@@ -63,6 +68,35 @@ public:
     bool ActivateByName(const GbkString& name);
     // Rebuilds the views after the document was reset or loaded.
     void RebuildViews();
+
+    // --- added by the engine -------------------------------------------------
+    // Writes the document to a UTF-8 path (the archive layer); without one a
+    // save asked for by 57600 fails and the document is kept.
+    void SetSaveHandler(std::function<bool(const std::string& path)> save);
+    // The clipboard serializer for worksheets and pages (not owned); without
+    // one copy puts nothing on the clipboard and paste is abandoned.
+    void SetObjectSerializer(ObjectSerializer* serializer);
+    ObjectSerializer& Serializer() const;
+    // Builds the page setup's background picture from a file (the picture
+    // subsystem); without one a chosen picture leaves the background unchanged.
+    void SetBackPictureLoader(
+        std::function<std::unique_ptr<CBasicObj>(const std::string& path, int mode,
+                                                 const Rect& rect)> loader);
+    const std::function<std::unique_ptr<CBasicObj>(const std::string&, int, const Rect&)>&
+    BackPictureLoader() const;
+
+    // The worksheet commands as operations (what OnCommand runs).
+    bool FileNew();                              // 57600
+    // 33357 / 33163 / 33164 with place 0 end, 1 before, 2 after; returns the
+    // new name, empty when nothing was inserted.
+    GbkString InsertWorksheet(int place);
+    GbkString PasteWorksheet(int place);         // 33228 / 33229 / 33230
+    bool CopyWorksheet();                        // 33227
+    bool DeleteWorksheet();                      // 2945
+    bool RenameWorksheet();                      // 2946
+    bool EditDocumentInfo();                     // 41714
+    // The view of worksheet `index` (views are kept in worksheet order).
+    CTableView* ViewOf(int index) const;
 
     bool OnCommand(int command) override;
     bool OnUpdateCommand(int command, CommandState& state) override;

@@ -63,7 +63,41 @@ public:
     bool OnCommand(int command) override;
     bool OnUpdateCommand(int command, CommandState& state) override;
 
+    // --- added by the engine -------------------------------------------------
+    // Gap between pages and around them on the desk, pixels; desk colour.
+    static constexpr int kPageGap = 3;
+    static constexpr Colour kDeskColour = 0x808080;   // button shadow
+    static constexpr Colour kPageFrameColour = 0xA00000;
+    static constexpr Colour kMarginMarkColour = 0xC0C0C0;
+    static constexpr int kMarginMarkLength = 60;      // document units
+
+    // Page count of the worksheet (IPage::GetPageCount).
+    int GetPageCount() const;
+    // IPage::DeleteTrailingBlankPages: trailing empty pages removed, then the
+    // worksheet re-paginated, then repainted.
+    void DeleteTrailingBlankPages();
+    // Index of the page whose device rectangle holds the desk point, or -1.
+    int PageAt(Point desk) const;
+    // Page size in pixels at the current zoom (each at least 1).
+    Size PagePixelSize() const;
+    int Dpi() const;
+    // Whether the view's pages show their frames (current page in dark blue).
+    bool ShowPageFrames() const { return showPageFrames_; }
+    void SetShowPageFrames(bool show) { showPageFrames_ = show; }
+
+    // The page commands as operations (what OnCommand runs).
+    bool InsertPage(bool after);   // 2914 / 2915
+    bool CopyPage();               // 33053
+    bool PastePage();              // 33054
+    bool DeleteCurrentPage();      // 33058
+    bool PageSetup();              // 2873
+    bool EditWatermark();          // 41704
+
 private:
+    bool IsProtected() const;
+    void Redraw();
+    bool showPageFrames_ = true;
+
     COFrame& frame_;
     CWorkForm* workForm_;
     int controlId_;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,6 +23,7 @@
 #include "component/view_widget.h"
 #include "document/commands.h"
 #include "document/units.h"
+#include "platform/resource_strings.h"
 #include "document/vorel_data.h"
 #include "document/work_form.h"
 #include "drawing/table_view.h"
@@ -328,17 +330,38 @@ TEST_F(ComponentTest, OpeningFailsCleanlyAndLeavesTheDocument) {
     component->GetInterface<IWorkSheete>().InsertWorksheet(PlaceAtEnd);
     Doc().SetModified(false);
     const QStringList before = SheetNames();
-    for (const char* path : {"/tmp/不存在.txt", "/tmp/x.VWD", "/tmp/x.vrl", "/tmp/x.rtf", "/tmp/x.xyz",
-                             "http://127.0.0.1/a.vwd"}) {
+    struct Case {
+        const char* path;
+        MsgIcon icon;          // MsgIcon::None: no message at all
+        bool namesThePath;
+    };
+    const Case cases[] = {
+        {"/tmp/不存在.txt", MsgIcon::Error, true},       // importer not available yet
+        {"/tmp/x.rtf", MsgIcon::Error, true},
+        {"http://127.0.0.1/a.vwd", MsgIcon::Error, true},
+        {"/tmp/x.xyz", MsgIcon::None, false},             // unknown extension: silent
+        {"/tmp/无此文件.VWD", MsgIcon::Warning, false},   // the file error "无法找到该文件。..."
+        {"/tmp/无此文件.vrl", MsgIcon::Warning, false},
+    };
+    for (const Case& c : cases) {
         listener.events.clear();
         prompter.Clear();
-        EXPECT_FALSE(component->OpenDocument(QString::fromUtf8(path))) << path;
-        EXPECT_EQ(listener.events, (QStringList{"5"})) << path;
-        ASSERT_EQ(prompter.count(), 1u) << path;
-        EXPECT_EQ(prompter.last().icon, MsgIcon::Error);
-        EXPECT_FALSE(component->PendingError().isEmpty());
-        EXPECT_TRUE(component->PendingError().contains(QString::fromUtf8(path)));
-        EXPECT_EQ(SheetNames(), before);
+        EXPECT_FALSE(component->OpenDocument(QString::fromUtf8(c.path))) << c.path;
+        EXPECT_EQ(listener.events, (QStringList{"5"})) << c.path;
+        if (c.icon == MsgIcon::None) {
+            EXPECT_EQ(prompter.count(), 0u) << c.path;
+        } else {
+            ASSERT_EQ(prompter.count(), 1u) << c.path;
+            EXPECT_EQ(prompter.last().icon, c.icon) << c.path;
+            EXPECT_FALSE(component->PendingError().isEmpty());
+        }
+        if (c.namesThePath) {
+            EXPECT_TRUE(component->PendingError().contains(QString::fromUtf8(c.path))) << c.path;
+        }
+        if (c.icon == MsgIcon::Warning) {
+            EXPECT_EQ(component->PendingError(), QString::fromUtf8(ResStringUtf8(61729).data()));
+        }
+        EXPECT_EQ(SheetNames(), before) << c.path;
         EXPECT_FALSE(component->IsModified());
         EXPECT_TRUE(component->DocumentPath().isEmpty());
     }
@@ -358,8 +381,9 @@ TEST_F(ComponentTest, OpeningFailsCleanlyAndLeavesTheDocument) {
     EXPECT_TRUE(listener.events.isEmpty());
 }
 
-TEST_F(ComponentTest, SavingAsksForANameAndFailsCleanly) {
-    Doc().SetModified(true);
+TEST_F(ComponentTest, SavingWritesTheNativeFileAndFailuresKeepTheDocument) {
+    component->GetInterface<IWorkSheete>().InsertWorksheet(PlaceAtEnd);
+    ASSERT_TRUE(component->IsModified());
     EXPECT_FALSE(component->SaveDocument(QString()));  // dialog cancelled
     ASSERT_EQ(dialogs.CountOf("ChooseFile"), 1u);
     const auto& request = dialogs.LastCall("ChooseFile")->as<FileDialogRequest>();
@@ -367,10 +391,29 @@ TEST_F(ComponentTest, SavingAsksForANameAndFailsCleanly) {
     EXPECT_EQ(request.filter, Gbk("Vorel文件(*.vrl)|*.vrl||"));
     EXPECT_EQ(prompter.count(), 0u);
 
-    EXPECT_FALSE(component->SaveDocument(QStringLiteral("/tmp/corvane-save-test.vwd")));
-    EXPECT_EQ(prompter.count(), 1u);
+    // A folder that does not exist: the file error, nothing changes.
+    EXPECT_FALSE(component->SaveDocument(QStringLiteral("/nonexistent-folder/a.vwd")));
+    ASSERT_EQ(prompter.count(), 1u);
+    EXPECT_EQ(prompter.last().icon, MsgIcon::Warning);
     EXPECT_TRUE(component->IsModified());
     EXPECT_TRUE(component->DocumentPath().isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("保存.vwd"));
+    const QStringList names = SheetNames();
+    ASSERT_TRUE(component->SaveDocument(path));
+    EXPECT_FALSE(component->IsModified());
+    EXPECT_EQ(component->DocumentPath(), path);
+
+    // Read back into a fresh document: the same worksheets.
+    component->NewBlankDocument();
+    ASSERT_EQ(SheetNames().size(), 1);
+    listener.events.clear();
+    ASSERT_TRUE(component->OpenDocument(path));
+    EXPECT_EQ(listener.events, (QStringList{"5", "6"}));
+    EXPECT_EQ(SheetNames(), names);
+    EXPECT_EQ(component->DocumentPath(), path);
+    EXPECT_FALSE(component->IsModified());
 }
 
 TEST_F(ComponentTest, NewBlankDocumentAsksWhenModifiedAndResets) {

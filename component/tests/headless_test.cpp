@@ -45,6 +45,7 @@ TEST(HeadlessTest, FailuresGoToStderrWithANonZeroExit) {
     EXPECT_NE(open.status, 0);
     EXPECT_TRUE(open.out.empty());
     EXPECT_NE(open.err.find("/tmp/无此文件.vwd"), std::string::npos) << open.err;
+    EXPECT_NE(open.err.find("无法找到该文件"), std::string::npos) << open.err;
 
     RunOutput convert = RunWith({"--headless", "--convert-to", "pdf", "a.vwd"});
     EXPECT_NE(convert.status, 0);

@@ -1,0 +1,193 @@
+#include "document/attribute.h"
+
+#include "document/archive.h"
+
+namespace corvane {
+
+void CAttribute::Serialize(Archive& ar) {
+    if (ar.IsStoring())
+        ar.WriteWord(Type);
+    else
+        Type = ar.ReadWord();
+}
+
+std::unique_ptr<CAttribute> CAttribute::CloneAttribute() const {
+    return std::make_unique<CAttribute>(Type);
+}
+
+void CAttrib_Int::Serialize(Archive& ar) {
+    CAttribute::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteInt(Value);
+    else
+        Value = ar.ReadInt();
+}
+
+std::unique_ptr<CAttribute> CAttrib_Int::CloneAttribute() const {
+    return std::make_unique<CAttrib_Int>(Type, Value);
+}
+
+void CAttrib_Color::Serialize(Archive& ar) {
+    CAttribute::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteDword(Value);
+    else
+        Value = ar.ReadDword();
+}
+
+std::unique_ptr<CAttribute> CAttrib_Color::CloneAttribute() const {
+    return std::make_unique<CAttrib_Color>(Type, Value);
+}
+
+void CAttrib_ToNxtRow::Serialize(Archive& ar) {
+    CAttribute::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteInt(Value);
+    else
+        Value = ar.ReadInt();
+}
+
+std::unique_ptr<CAttribute> CAttrib_ToNxtRow::CloneAttribute() const {
+    auto c = std::make_unique<CAttrib_ToNxtRow>();
+    c->Type = Type;
+    c->Value = Value;
+    return c;
+}
+
+void CAttrib_String::Serialize(Archive& ar) {
+    CAttribute::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteString(Value);
+    else
+        Value = ar.ReadString();
+}
+
+std::unique_ptr<CAttribute> CAttrib_String::CloneAttribute() const {
+    return std::make_unique<CAttrib_String>(Type, Value);
+}
+
+void CAttrib_HyperLink::Serialize(Archive& ar) {
+    CAttribute::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteWord(Kind);
+        ar.WriteString(Target);
+    } else {
+        Kind = ar.ReadWord();
+        Target = ar.ReadString();
+    }
+}
+
+std::unique_ptr<CAttribute> CAttrib_HyperLink::CloneAttribute() const {
+    auto c = std::make_unique<CAttrib_HyperLink>();
+    c->Type = Type;
+    c->Kind = Kind;
+    c->Target = Target;
+    return c;
+}
+
+void CAttrib_FollowObj::Serialize(Archive& ar) {
+    CAttribute::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteObject(Object.get());
+    else
+        Object = ar.ReadObjectAs<CBasicObj>();
+}
+
+std::unique_ptr<CAttribute> CAttrib_FollowObj::CloneAttribute() const {
+    auto c = std::make_unique<CAttrib_FollowObj>();
+    c->Type = Type;
+    if (Object) c->Object = Object->Clone();
+    return c;
+}
+
+void CAttrib_Emend::Serialize(Archive& ar) {
+    CAttribute::Serialize(ar);
+    if (ar.IsStoring())
+        ar.WriteObject(Emend.get());
+    else
+        Emend = ar.ReadObject(CEmendInfo::kClassName);
+}
+
+std::unique_ptr<CAttribute> CAttrib_Emend::CloneAttribute() const {
+    auto c = std::make_unique<CAttrib_Emend>();
+    c->Type = Type;
+    if (Emend) c->Emend = Emend->ClonePersistent();
+    return c;
+}
+
+void CEmend::Serialize(Archive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteString(Text);
+        ar.WriteWord(Kind);
+        ar.WriteInt(Value1);
+        ar.WriteInt(Value2);
+    } else {
+        Text = ar.ReadString();
+        Kind = ar.ReadWord();
+        Value1 = ar.ReadInt();
+        Value2 = ar.ReadInt();
+    }
+}
+
+std::unique_ptr<CPersistent> CEmend::ClonePersistent() const {
+    auto c = std::make_unique<CEmend>();
+    c->Text = Text;
+    c->Kind = Kind;
+    c->Value1 = Value1;
+    c->Value2 = Value2;
+    return c;
+}
+
+void CEmendInfo::Serialize(Archive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteObjectArray(Entries);
+        return;
+    }
+    if (ar.ObjectSchema() < 2) {
+        // Schema 1 held the fields of one entry inline.
+        auto entry = std::make_unique<CEmend>();
+        entry->Serialize(ar);
+        Entries.clear();
+        if (!ar.Failed()) Entries.push_back(std::move(entry));
+        return;
+    }
+    ar.ReadObjectArray(Entries);
+}
+
+std::unique_ptr<CPersistent> CEmendInfo::ClonePersistent() const {
+    auto c = std::make_unique<CEmendInfo>();
+    for (const auto& e : Entries)
+        c->Entries.push_back(std::unique_ptr<CEmend>(static_cast<CEmend*>(e->ClonePersistent().release())));
+    return c;
+}
+
+AttributeList CloneAttributes(const AttributeList& list) {
+    AttributeList out;
+    for (const auto& a : list)
+        if (a) out.push_back(a->CloneAttribute());
+    return out;
+}
+
+namespace {
+template <class T>
+void Add(const char* base) {
+    ClassRegistry::Instance().Register(
+        {T::kClassName, T::kSchema, [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); },
+         base});
+}
+}  // namespace
+
+void RegisterAttributeClasses() {
+    Add<CAttribute>("");
+    Add<CAttrib_Int>(CAttribute::kClassName);
+    Add<CAttrib_Color>(CAttribute::kClassName);
+    Add<CAttrib_ToNxtRow>(CAttribute::kClassName);
+    Add<CAttrib_String>(CAttribute::kClassName);
+    Add<CAttrib_HyperLink>(CAttribute::kClassName);
+    Add<CAttrib_FollowObj>(CAttribute::kClassName);
+    Add<CAttrib_Emend>(CAttribute::kClassName);
+    Add<CEmend>("");
+    Add<CEmendInfo>("");
+}
+
+}  // namespace corvane

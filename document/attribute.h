@@ -1,0 +1,142 @@
+// Attribute objects: one stored value under an attribute type number each.
+// Text, paragraph and text-object formats are stored as lists of them (only
+// the attributes that differ from their defaults). Also the revision records
+// an attribute of type 36 refers to (CEmendInfo with its CEmend entries), kept
+// as plain data until the revision engine gives them meaning.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/class_registry.h"
+#include "document/object_base.h"
+#include "platform/gbk_string.h"
+
+namespace corvane {
+
+class CAttribute : public CPersistent {
+public:
+    static constexpr const char* kClassName = "CAttribute";
+    static constexpr int kSchema = 2000;
+    CAttribute() = default;
+    explicit CAttribute(std::uint16_t type) : Type(type) {}
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CPersistent> ClonePersistent() const override { return CloneAttribute(); }
+    virtual std::unique_ptr<CAttribute> CloneAttribute() const;
+
+    std::uint16_t Type = 0;
+};
+
+class CAttrib_Int : public CAttribute {
+public:
+    static constexpr const char* kClassName = "CAttrib_Int";
+    static constexpr int kSchema = 2000;
+    CAttrib_Int() = default;
+    CAttrib_Int(std::uint16_t type, std::int32_t value) : CAttribute(type), Value(value) {}
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CAttribute> CloneAttribute() const override;
+    std::int32_t Value = 0;
+};
+
+class CAttrib_Color : public CAttribute {
+public:
+    static constexpr const char* kClassName = "CAttrib_Color";
+    static constexpr int kSchema = 2000;
+    CAttrib_Color() = default;
+    CAttrib_Color(std::uint16_t type, Colour value) : CAttribute(type), Value(value) {}
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CAttribute> CloneAttribute() const override;
+    Colour Value = 0;
+};
+
+class CAttrib_ToNxtRow : public CAttribute {
+public:
+    static constexpr const char* kClassName = "CAttrib_ToNxtRow";
+    static constexpr int kSchema = 2000;
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CAttribute> CloneAttribute() const override;
+    std::int32_t Value = 0;
+};
+
+class CAttrib_String : public CAttribute {
+public:
+    static constexpr const char* kClassName = "CAttrib_String";
+    static constexpr int kSchema = 2000;
+    CAttrib_String() = default;
+    CAttrib_String(std::uint16_t type, GbkString value) : CAttribute(type), Value(std::move(value)) {}
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CAttribute> CloneAttribute() const override;
+    GbkString Value;
+};
+
+class CAttrib_HyperLink : public CAttribute {
+public:
+    static constexpr const char* kClassName = "CAttrib_HyperLink";
+    static constexpr int kSchema = 2000;
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CAttribute> CloneAttribute() const override;
+    std::uint16_t Kind = 0;
+    GbkString Target;
+};
+
+// An object that flows with the text of its run (owned by the attribute).
+class CAttrib_FollowObj : public CAttribute {
+public:
+    static constexpr const char* kClassName = "CAttrib_FollowObj";
+    static constexpr int kSchema = 2000;
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CAttribute> CloneAttribute() const override;
+    std::unique_ptr<CBasicObj> Object;
+};
+
+// The revision record of a run: a CEmendInfo or none.
+class CAttrib_Emend : public CAttribute {
+public:
+    static constexpr const char* kClassName = "CAttrib_Emend";
+    static constexpr int kSchema = 2000;
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CAttribute> CloneAttribute() const override;
+    std::unique_ptr<CPersistent> Emend;
+};
+
+// One revision entry: its stored fields, not yet interpreted.
+class CEmend : public CPersistent {
+public:
+    static constexpr const char* kClassName = "CEmend";
+    static constexpr int kSchema = 1;
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CPersistent> ClonePersistent() const override;
+    GbkString Text;
+    std::uint16_t Kind = 0;
+    std::int32_t Value1 = 0;
+    std::int32_t Value2 = 0;
+};
+
+class CEmendInfo : public CPersistent {
+public:
+    static constexpr const char* kClassName = "CEmendInfo";
+    static constexpr int kSchema = 2;
+    const char* ClassName() const override { return kClassName; }
+    void Serialize(Archive& ar) override;
+    std::unique_ptr<CPersistent> ClonePersistent() const override;
+    std::vector<std::unique_ptr<CEmend>> Entries;
+};
+
+// An attribute list read or written as an object list (the stored order kept).
+using AttributeList = std::vector<std::unique_ptr<CAttribute>>;
+AttributeList CloneAttributes(const AttributeList& list);
+
+// Registers the attribute and revision record classes (RegisterDocumentClasses calls it).
+void RegisterAttributeClasses();
+
+}  // namespace corvane

@@ -1,0 +1,86 @@
+#include "document/group_obj.h"
+
+#include <algorithm>
+
+#include "document/archive.h"
+
+namespace corvane {
+
+namespace {
+Rect Union(const Rect& a, const Rect& b) {
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+}  // namespace
+
+std::unique_ptr<CBasicObj> CGroupObj::Clone() const {
+    auto c = std::make_unique<CGroupObj>();
+    CloneBaseInto(*c);
+    c->Scale = Scale;
+    return c;
+}
+
+Rect CGroupObj::GetBoundRect() const {
+    if (children_.empty()) return GetRect();
+    Rect u = children_.front()->GetBoundRect();
+    for (const auto& child : children_) u = Union(u, child->GetBoundRect());
+    u.left += rect_.left;
+    u.right += rect_.left;
+    u.top += rect_.top;
+    u.bottom += rect_.top;
+    Rect r;
+    r.left = u.left;
+    r.top = u.top;
+    r.right = u.left + static_cast<int>(static_cast<double>(u.right - u.left) * Scale / 100.0);
+    r.bottom = u.top + static_cast<int>(static_cast<double>(u.bottom - u.top) * Scale / 100.0);
+    return r;
+}
+
+CBasicObj* CGroupObj::AddChild(std::unique_ptr<CBasicObj> child) {
+    if (!child) return nullptr;
+    for (const auto& c : children_)
+        if (c.get() == child.get()) return child.release();  // already ours: keep one owner
+    child->SetLock(kForceUnlock);
+    Rect bound = child->GetBoundRect();
+    Rect grown = children_.empty() ? bound : Union(rect_, bound);
+    int dx = rect_.left - grown.left;
+    int dy = rect_.top - grown.top;
+    if (!children_.empty() && (dx != 0 || dy != 0))
+        for (auto& c : children_) c->Offset(dx, dy);
+    rect_ = grown;
+    child->Offset(-grown.left, -grown.top);
+    child->SetParent(this);
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
+void CGroupObj::Serialize(Archive& ar) {
+    CBasicObj::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteObjectArray(children_);
+        ar.WriteWord(static_cast<std::uint16_t>(wrapMode_));
+        ar.WriteInt(wrapLeft_);
+        ar.WriteInt(wrapTop_);
+        ar.WriteInt(wrapRight_);
+        ar.WriteInt(wrapBottom_);
+        ar.WriteFloat(Scale);
+        return;
+    }
+    int schema = ar.ObjectSchema();
+    if (!ar.ReadObjectArray(children_)) return;
+    for (auto& c : children_) c->SetParent(this);
+    if (schema >= 2001) {
+        wrapMode_ = static_cast<std::int16_t>(ar.ReadWord());
+        wrapLeft_ = ar.ReadInt();
+        wrapTop_ = ar.ReadInt();
+        wrapRight_ = ar.ReadInt();
+        wrapBottom_ = ar.ReadInt();
+    }
+    if (schema >= 2002) {
+        Scale = ar.ReadFloat();
+    } else {
+        for (auto& c : children_) c->Offset(-rect_.left, -rect_.top);
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,194 @@
+// CBasicObj: the base of everything placed on a page, the page itself
+// included. Geometry in document units (0.1 mm) relative to the parent's
+// top-left corner, the parent link and the owned child list, lock and print
+// flags, text-wrap settings and the above/below-text layer flag. The text and
+// table operations are hooks that do nothing here; their subsystems define them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/class_registry.h"
+#include "platform/canvas.h"
+#include "platform/gbk_string.h"
+#include "platform/geometry.h"
+
+namespace corvane {
+
+class CTableView;  // the drawing layer's view; only passed through here
+class CTablePage;
+
+// Lock states.
+inline constexpr int kUnlocked = 0;
+inline constexpr int kLocked = 1;
+inline constexpr int kAbsolutelyLocked = 2;
+// SetLock(kForceUnlock) unlocks even an absolutely locked object (grouping, pasting).
+inline constexpr int kForceUnlock = -2;
+
+class CBasicObj : public CPersistent {
+public:
+    static constexpr const char* kClassName = "CBasicObj";
+    static constexpr int kSchema = 2000;
+
+    CBasicObj() = default;
+    explicit CBasicObj(const Rect& rect) : rect_(rect) {}
+    ~CBasicObj() override;  // destroys the children from the last to the first
+    CBasicObj(const CBasicObj&) = delete;
+    CBasicObj& operator=(const CBasicObj&) = delete;
+
+    const char* ClassName() const override { return kClassName; }
+    // The object base record: raw rect, DWORD LockState, DWORD NoPrint.
+    void Serialize(Archive& ar) override;
+
+    // --- geometry -------------------------------------------------------
+    // Normalises (left <= right, top <= bottom) and stores.
+    virtual void SetRect(int l, int t, int r, int b);
+    void SetRect(const Rect& r) { SetRect(r.left, r.top, r.right, r.bottom); }
+    virtual void SetLeft(int v);
+    virtual void SetTop(int v);
+    virtual void SetRight(int v);
+    virtual void SetBottom(int v);
+    virtual void AddLeft(int d);
+    virtual void AddTop(int d);
+    virtual void AddRight(int d);
+    virtual void AddBottom(int d);
+    // Moves through SetRect.
+    virtual void OffsetRect(int dx, int dy);
+    virtual int GetLeft() const;
+    virtual int GetTop() const;
+    virtual int GetRight() const;
+    virtual int GetBottom() const;
+    virtual Rect GetRect() const;
+    // The rectangle that encloses what is drawn; the base answers GetRect.
+    virtual Rect GetBoundRect() const;
+    virtual Point GetCenter() const;
+    // Stores without normalising.
+    virtual void SetRectRaw(int l, int t, int r, int b);
+    void SetRectRaw(const Rect& r) { SetRectRaw(r.left, r.top, r.right, r.bottom); }
+    virtual Size GetSize() const;
+    // Moves the rectangle only (no redraw, no re-flow).
+    virtual void Offset(int dx, int dy);
+    // Swaps edges so that left <= right and top <= bottom.
+    virtual void Normalize();
+
+    // --- copies ---------------------------------------------------------
+    // A new object of the same class with the same contents (children cloned).
+    virtual std::unique_ptr<CBasicObj> Clone() const;
+    // Copies rectangle, lock, print flag, wrap settings and layer flag.
+    virtual void CopyFrom(const CBasicObj& other);
+
+    // --- state ----------------------------------------------------------
+    virtual bool IsActive() const { return active_ != 0; }
+    virtual void SetActive(CTableView* view, bool flag) { active_ = flag ? 1 : 0; }
+    virtual void SetAboveText() { aboveText_ = 1; }
+    virtual void SetBelowText() { aboveText_ = 0; }
+    virtual bool IsAboveText() const { return aboveText_ != 0; }
+    // v == kForceUnlock stores 0; otherwise v is taken only when the state is not 2.
+    virtual void SetLock(int v);
+    virtual int GetLock() const { return lockState_; }
+    virtual void SetNoPrint(int v) { noPrint_ = v; }
+    virtual int GetNoPrint() const { return noPrint_; }
+    // The base keeps no name.
+    virtual GbkString GetName() const { return GbkString(); }
+    virtual void SetName(const GbkString& name) {}
+    // Seals only; the base keeps nothing.
+    virtual void SetPassword(const GbkString& text) {}
+    virtual GbkString GetPassword() const { return GbkString(); }
+    virtual void SetRotation(int v) {}
+    virtual int GetRotation() const { return 0; }
+    virtual bool CanRotate() const { return false; }
+    virtual bool IsButton() const { return false; }
+
+    // --- drawing --------------------------------------------------------
+    // Draws the object; the canvas origin is the page's top-left corner in
+    // device pixels. The base draws nothing (selection handles come later).
+    virtual void Draw(CTableView* view, Canvas& canvas) {}
+
+    // --- fill and line attributes (base answers) -------------------------
+    virtual void SetFillColor(Colour c) {}
+    virtual bool IsFillable() const { return false; }
+    virtual Colour GetFillColor() const { return 0; }
+    virtual void SetHatchStyle(int style) {}
+    virtual int GetHatchStyle() const { return 99; }
+    virtual void SetHatchColor(Colour c) {}
+    virtual Colour GetHatchColor() const { return 0xFFFFFF; }
+    virtual void SetNoFill(int v) {}
+    virtual int GetNoFill() const { return 1; }
+    virtual void SetLineStyle(CTableView* view, int v, bool flag) {}
+    virtual int GetLineStyle() const { return 5; }
+    virtual void SetLineColor(CTableView* view, Colour v, bool flag) {}
+    virtual Colour GetLineColor() const { return 0; }
+    virtual void SetLineWidth(CTableView* view, int v, bool flag) {}
+    virtual int GetLineWidth() const { return 1; }
+
+    // --- text-layer hooks used by the page for its body text frames -------
+    // The text engine's CTextObj defines them; the base does nothing.
+    virtual void SetTextFlowIndex(int index) {}
+    virtual int GetTextFlowIndex() const { return -1; }
+    virtual void SetRowLine(int drawRowLine, Colour rowLineColor) {}
+    virtual int GetDrawRowLine() const { return 0; }
+    virtual Colour GetRowLineColor() const { return 0; }
+    virtual void ClearRows() {}
+    virtual int RowCount() const { return 0; }
+    virtual void MarkForRelayout() {}
+    virtual bool NeedsRelayout() const { return false; }
+
+    // --- mouse (pages forward them to the current tool) -------------------
+    virtual void OnLButtonDown(CTableView* view, unsigned flags, int x, int y) {}
+    virtual void OnRButtonDown(CTableView* view, unsigned flags, int x, int y) {}
+    virtual void OnLButtonUp(CTableView* view, unsigned flags, int x, int y) {}
+    virtual void OnMouseMove(CTableView* view, unsigned flags, int x, int y) {}
+    virtual void OnLButtonDblClk(CTableView* view, unsigned flags, int x, int y) {}
+
+    // --- parent and children ------------------------------------------------
+    virtual void SetParent(CBasicObj* parent) { parent_ = parent; }
+    virtual CBasicObj* GetParent() const { return parent_; }
+    // Appends the child (a child already present is not added twice), sets its
+    // parent and pulls it inside: a top below the container's height moves it
+    // up to y 0, a left beyond the container's width moves it to x 0.
+    // Returns the child.
+    virtual CBasicObj* AddChild(std::unique_ptr<CBasicObj> child);
+    // The object under a point (object coordinates); the base answers none.
+    virtual CBasicObj* ObjectAt(CTableView* view, Point point) { return nullptr; }
+    // Child i, or nullptr when i is outside 0 .. count - 1.
+    virtual CBasicObj* GetChild(int i) const;
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    // Removes the child and hands it back (discard the result to destroy it);
+    // *formerIndex receives its index or -1 when it was not a child.
+    virtual std::unique_ptr<CBasicObj> RemoveChild(CTableView* view, CBasicObj* child,
+                                                   int* formerIndex = nullptr);
+    // Empties the child list; the children are handed back in order.
+    virtual std::vector<std::unique_ptr<CBasicObj>> RemoveAllChildren();
+    std::vector<CBasicObj*>& SelectedChildren() { return selectedChildren_; }
+
+    // --- plain fields -------------------------------------------------------
+    int GetPageIndex() const { return pageIndex_; }
+    void SetPageIndex(int index) { pageIndex_ = index; }
+    CTablePage* GetPageRef() const { return pageRef_; }
+    void SetPageRef(CTablePage* page) { pageRef_ = page; }
+    int GetActiveField() const { return active_; }
+    std::int16_t GetWrapMode() const { return wrapMode_; }
+    void SetWrapMode(std::int16_t mode) { wrapMode_ = mode; }
+    Rect GetWrapDistances() const { return Rect{wrapLeft_, wrapTop_, wrapRight_, wrapBottom_}; }
+    void SetWrapDistances(const Rect& d);
+
+protected:
+    // Clone support: copies the base fields and clones the children into `to`.
+    void CloneBaseInto(CBasicObj& to) const;
+
+    Rect rect_;
+    int active_ = 0;
+    int aboveText_ = 1;
+    CBasicObj* parent_ = nullptr;
+    int pageIndex_ = 0;
+    CTablePage* pageRef_ = nullptr;
+    std::int16_t wrapMode_ = 0;
+    int wrapLeft_ = 25, wrapTop_ = 0, wrapRight_ = 25, wrapBottom_ = 0;
+    int lockState_ = kUnlocked;
+    int noPrint_ = 0;
+    std::vector<CBasicObj*> selectedChildren_;             // not owning
+    std::vector<std::unique_ptr<CBasicObj>> children_;     // owning
+};
+
+}  // namespace corvane

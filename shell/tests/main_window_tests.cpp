@@ -2,12 +2,14 @@
 // the close check, drops and the command line, the boxes and the control
 // states, the menu and the toolbars.
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 
 #include "shell/lookup_index.h"
+
 #include "shell/tests/shell_fixture.h"
 
 namespace corvane::testing {
@@ -189,24 +191,26 @@ TEST_F(ShellTest, ClosingAModifiedDocument) {
     ASSERT_EQ(dialogLog_.size(), 1);
     EXPECT_EQ(dialogLog_[0], QStringLiteral("1:保存"));
     EXPECT_EQ(dialogEvents_[0], 3u);  // after the third question
-    if (w.Component()->IsModified()) {
-        // The save failed: the changes are kept and so is the window.
-        EXPECT_FALSE(closed);
-        EXPECT_EQ(CountMessages(kAccessFailed), 1);
-        EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvane V1.1   "));
-        EXPECT_TRUE(state_.documentPath.isEmpty());
-    } else {
-        EXPECT_TRUE(closed);
-        EXPECT_EQ(state_.documentPath, target);
-    }
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(w.Component()->IsModified());
+    EXPECT_EQ(state_.documentPath, target);
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
 
+TEST_F(ShellTest, ClosingAfterNoOrAFailedSave) {
+    MainWindow& w = Start();
+    MakeModified(state_, w);
+    // Yes with a save that cannot be written keeps the changes and the window.
+    chosenFiles_.push_back(QStringLiteral("/nonexistent-folder/saved.vwd"));
+    prompter_.Script({MsgAnswer::Yes});
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.Component()->IsModified());
+    EXPECT_TRUE(state_.documentPath.isEmpty());
     // No closes without saving.
-    if (!closed) {
-        prompter_.Script({MsgAnswer::No});
-        EXPECT_TRUE(w.close());
-        EXPECT_EQ(state_.MayCloseAnswer, 1);
-        EXPECT_EQ(dialogLog_.size(), 1);
-    }
+    prompter_.Script({MsgAnswer::No});
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(state_.MayCloseAnswer, 1);
+    EXPECT_EQ(dialogLog_.size(), 1);
 }
 
 TEST_F(ShellTest, UnchangedDocumentClosesWithoutAQuestion) {
@@ -216,20 +220,15 @@ TEST_F(ShellTest, UnchangedDocumentClosesWithoutAQuestion) {
 }
 
 TEST_F(ShellTest, ThreeDroppedFilesOpenOneHereAndTwoElsewhere) {
-    const bool readsText = ComponentReadsText();
+    const QString a = MakeDocumentFile("a.vwd", 2), b = MakeDocumentFile("b.vwd"),
+                  c = MakeDocumentFile("c.vwd");
     MainWindow& w = Start();
-    const QString a = MakeTextFile("a.txt"), b = MakeTextFile("b.txt"), c = MakeTextFile("c.txt");
     w.FilesDropped({a, b, c});
     EXPECT_EQ(openedBySystem_, (QStringList{b, c}));
-    if (readsText) {
-        EXPECT_EQ(state_.documentPath, a);
-        EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvane V1.1   ") + a);
-        EXPECT_EQ(prompter_.count(), 0u);
-    } else {
-        // Only the first was tried here, and its failure was reported once.
-        EXPECT_EQ(CountMessages(kAccessFailed), 1);
-        EXPECT_TRUE(state_.documentPath.isEmpty());
-    }
+    EXPECT_EQ(state_.documentPath, a);
+    EXPECT_EQ(w.Component()->DocumentPath(), a);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Corvane V1.1   ") + a);
+    EXPECT_EQ(prompter_.count(), 0u);
 }
 
 TEST_F(ShellTest, DropOnAModifiedDocumentStopsAfterCancel) {
@@ -242,23 +241,18 @@ TEST_F(ShellTest, DropOnAModifiedDocumentStopsAfterCancel) {
 }
 
 TEST_F(ShellTest, CommandLineDocumentsOpenInTurn) {
-    const bool readsText = ComponentReadsText();
-    const QString first = MakeTextFile("first.txt", "一");
-    const QString second = MakeTextFile("second.txt", "二");
-    const QString missing = QString::fromStdString(root_.path()) + "/missing.txt";
+    const QString first = MakeDocumentFile("first.vwd", 3);
+    const QString second = MakeDocumentFile("second.vwd", 2);
+    const QString missing = QString::fromStdString(root_.path()) + "/missing.vwd";
     // Options and their values are not documents; the missing file fails on
     // its own and the next one still opens.
     Start({QStringLiteral("--password"), QStringLiteral("pw"), first, missing, second});
-    if (readsText) {
-        EXPECT_EQ(state_.documentPath, second);
-        EXPECT_EQ(window_->Component()->DocumentPath(), second);
-        EXPECT_EQ(window_->windowTitle(), QStringLiteral("Corvane V1.1   ") + second);
-        EXPECT_EQ(CountMessages(kAccessFailed), 1);
-    } else {
-        // Each of the three documents was tried, none of the options.
-        EXPECT_EQ(CountMessages(kAccessFailed), 3);
-        EXPECT_EQ(componentPrompter_.count(), 3u) << componentPrompter_.Log();
-    }
+    EXPECT_EQ(state_.documentPath, second);
+    EXPECT_EQ(window_->Component()->DocumentPath(), second);
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Corvane V1.1   ") + second);
+    EXPECT_EQ(CountMessages(kAccessFailed), 1);
+    // The component's own file error for the missing one, nothing else.
+    EXPECT_EQ(componentPrompter_.count(), 1u) << componentPrompter_.Log();
 }
 
 TEST_F(ShellTest, FontSizeBoxOffersThe33Sizes) {

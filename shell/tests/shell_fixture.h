@@ -54,12 +54,16 @@ protected:
         return QString::fromStdString(path);
     }
 
-    // Whether the component reads plain text yet, asked of a component of its own.
-    bool ComponentReadsText() {
+    // A native document on disk with `sheets` worksheets, written by a
+    // component of its own.
+    QString MakeDocumentFile(const std::string& name, int sheets = 1) {
         ScriptedPrompter silent;
-        DocumentComponent probe;
-        probe.SetPrompter(&silent);
-        return probe.OpenDocument(MakeTextFile("probe.txt"), QString(), false, false);
+        DocumentComponent writer;
+        writer.SetPrompter(&silent);
+        for (int i = 1; i < sheets; ++i) writer.GetInterface<IWorkSheete>().InsertWorksheet(PlaceAtEnd);
+        const QString path = QString::fromStdString(root_.path() + "/" + name);
+        EXPECT_TRUE(writer.SaveDocument(path)) << silent.Log();
+        return path;
     }
 
     ShellOptions Options() {

@@ -1,5 +1,7 @@
 #include "document/class_registry.h"
 
+#include "document/json_writer.h"
+
 #include "document/attribute.h"
 #include "document/doc_info.h"
 #include "document/filled_obj.h"
@@ -81,6 +83,18 @@ namespace corvane {
 
 void CPersistent::Serialize(Archive& ar) {
     ar.Fail(ArchiveError::Write, std::string("class ") + ClassName() + " has no stored form");
+}
+
+void DumpObject(JsonWriter& json, const CPersistent* object) {
+    if (!object) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("Class");
+    json.Utf8(object->ClassName());
+    object->DumpFields(json);
+    json.EndObject();
 }
 
 }  // namespace corvane

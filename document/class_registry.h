@@ -18,6 +18,8 @@ class Archive;
 
 // The root of the persistent class tree (worksheets, pages, objects,
 // document information). The class name is the one stored in the archive.
+class JsonWriter;
+
 class CPersistent {
 public:
     // Out of line: an object destroyed while an archive reads is dropped from
@@ -36,7 +38,15 @@ public:
     // used when an archive refers to the same object twice; nullptr when the
     // class cannot be copied.
     virtual std::unique_ptr<CPersistent> ClonePersistent() const { return nullptr; }
+    // Writes this object's stored fields, named as the program names them, as
+    // keys of the JSON object the caller has begun (the caller writes "Class").
+    // A derived class writes its base's fields first, then its own; child
+    // objects go in as nested objects through DumpObject.
+    virtual void DumpFields(JsonWriter& json) const {}
 };
+
+// Writes `object` as one JSON object: "Class" then its DumpFields; null for none.
+void DumpObject(JsonWriter& json, const CPersistent* object);
 
 struct ClassRecord {
     std::string name;

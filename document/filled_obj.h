@@ -20,6 +20,7 @@ public:
     // Base record; DWORD NoFill; when NoFill is 0 the fill picture reference,
     // FillColor, HatchStyle and HatchColor.
     void Serialize(Archive& ar) override;
+    void DumpFields(JsonWriter& json) const override;
 
     bool IsFillable() const override { return true; }
     // Setting a fill colour removes the fill picture.

@@ -32,6 +32,7 @@ public:
     // Base record; children; wrap (schema 2001 on); Scale (2002 on). Records
     // older than 2002 hold the children in page coordinates.
     void Serialize(Archive& ar) override;
+    void DumpFields(JsonWriter& json) const override;
 
     float Scale = 100.0f;
 };

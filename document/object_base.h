@@ -40,6 +40,8 @@ public:
     const char* ClassName() const override { return kClassName; }
     // The object base record: raw rect, DWORD LockState, DWORD NoPrint.
     void Serialize(Archive& ar) override;
+    // Rect, LockState, NoPrint, AboveText, the wrap settings, Name, Children.
+    void DumpFields(JsonWriter& json) const override;
 
     // --- geometry -------------------------------------------------------
     // Normalises (left <= right, top <= bottom) and stores.

@@ -1,0 +1,113 @@
+// The network service: documents fetched from web and FTP addresses into a
+// temporary file, and files uploaded to an FTP server. Built on libcurl; all
+// texts here (addresses, paths, messages) are UTF-8.
+//
+// Contract:
+// - Accepted addresses are http://, https:// and ftp:// (the scheme compared
+//   without regard to case; "ftp:host/x" is read as "ftp://host/x"). Anything
+//   else is refused with NetFailure::kBadAddress before any connection is made.
+// - Certificates and host names are checked, at most 5 redirects are followed
+//   and only to http, https or ftp, a download stops at DownloadOptions::
+//   maxBytes, and a server that stops sending ends the transfer after a time-out.
+// - Passwords travel only through libcurl's user and password options. No
+//   message ever contains a password: credentials are stripped from every
+//   address a message shows, and any remaining occurrence is masked.
+// - Proxies are taken from the environment (http_proxy, ftp_proxy, no_proxy),
+//   which is how the system's proxy settings reach programs on Linux.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace corvane {
+
+// What a path handed to the open step is (leading blanks and tabs ignored).
+enum class AddressKind {
+    kLocal,  // a local path (or anything that is not a web or FTP address)
+    kWeb,    // begins with "http://" or "https://", in any case
+    kFtp,    // begins with "ftp:", in any case
+};
+AddressKind ClassifyAddress(std::string_view path);
+
+// The user and password used for an FTP address that carries none itself.
+// An empty user means anonymous login.
+struct FtpCredentials {
+    std::string user;
+    std::string password;
+};
+
+enum class NetFailure {
+    kNone,
+    kBadAddress,  // not an http, https or ftp address, or malformed
+    kNetwork,     // connection, name resolution, TLS, time-out, refused redirect
+    kServer,      // the server answered with an error (HTTP >= 400, FTP refusal)
+    kTooLarge,    // the download passed DownloadOptions::maxBytes
+    kLocalFile,   // the local temporary or source file could not be used
+};
+
+struct DownloadOptions {
+    std::uint64_t maxBytes = 512ull << 20;  // 512 MiB
+    long connectTimeoutSeconds = 20;
+    // The transfer fails when fewer than one byte per second arrives for this long.
+    long stallTimeoutSeconds = 30;
+};
+
+struct DownloadResult {
+    bool ok = false;
+    // On success, a new file in TempDirectory() named "~vwd-XXXXXX" plus the
+    // address's extension (".txt", ".vwd"; none when the last path segment has
+    // none), mode 0600. The caller removes it; ScopedTempFile does so.
+    std::string localPath;
+    NetFailure failure = NetFailure::kNone;
+    std::string error;  // readable, without any password
+};
+
+// Downloads a web or FTP address into a new temporary file. An FTP address
+// may carry its login as ftp://user:password@host/path (percent-encoded);
+// otherwise `fallback` is used. On failure no file is left behind.
+DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& fallback = {},
+                                  const DownloadOptions& options = {});
+
+struct UploadResult {
+    bool ok = false;
+    NetFailure failure = NetFailure::kNone;
+    std::string error;  // readable, without any password
+    // True when the server refused to rename the uploaded temporary file and
+    // the file was written directly over the old name instead.
+    bool directOverwrite = false;
+};
+
+// Uploads localPath byte for byte (image mode) to remoteName on the server.
+// `server` is a host, host:port or an ftp:// address whose path names a folder
+// that remoteName is relative to; remoteName ("report.vwd", "docs/report.vwd")
+// is relative to the login folder, which is the server's root for most
+// accounts (a leading '/' is ignored). An empty user logs in anonymously.
+// The file goes up under a temporary name in the same folder and is then
+// renamed over the old one, so a transfer the server breaks off leaves the old
+// remote file intact.
+UploadResult FtpUpload(const std::string& server, const std::string& user,
+                       const std::string& password, const std::string& localPath,
+                       const std::string& remoteName);
+
+// Removes the file it holds when it ends (a downloaded temporary file).
+class ScopedTempFile {
+public:
+    ScopedTempFile() = default;
+    explicit ScopedTempFile(std::string path) : path_(std::move(path)) {}
+    ~ScopedTempFile();
+    ScopedTempFile(ScopedTempFile&& other) noexcept;
+    ScopedTempFile& operator=(ScopedTempFile&& other) noexcept;
+    ScopedTempFile(const ScopedTempFile&) = delete;
+    ScopedTempFile& operator=(const ScopedTempFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Gives up ownership: the file stays.
+    std::string Release();
+
+private:
+    std::string path_;
+};
+
+}  // namespace corvane

@@ -18,13 +18,13 @@ Colour FromQColor(const QColor& colour) {
     return Rgb(colour.red(), colour.green(), colour.blue());
 }
 
-QFont ToQFont(const FontSpec& spec) {
-    QFont font(ToQString(spec.face));
-    font.setPixelSize(std::max(1, spec.height < 0 ? -spec.height : spec.height));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight == 0 ? 400 : spec.weight, 1, 1000)));
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeout);
+QFont ToQFont(const FontSpec& wanted) {
+    QFont font(ToQString(wanted.face));
+    font.setPixelSize(std::max(1, wanted.height < 0 ? -wanted.height : wanted.height));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight == 0 ? 400 : wanted.weight, 1, 1000)));
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeout);
     font.setStyleStrategy(QFont::PreferDefault);
     return font;
 }

@@ -15,7 +15,7 @@ namespace corvane {
 QColor ToQColor(Colour colour);
 Colour FromQColor(const QColor& colour);
 // The QFont for a FontSpec; its pixel size is the character height.
-QFont ToQFont(const FontSpec& spec);
+QFont ToQFont(const FontSpec& wanted);
 
 class QtCanvas : public Canvas {
 public:

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "component/component_interface.h"
 #include "component/component_private.h"
@@ -16,11 +17,13 @@
 #include "component/qt_text.h"
 #include "component/view_widget.h"
 #include "document/class_registry.h"
+#include "drawing/drawing_classes.h"
 #include "document/native_file.h"
 #include "document/object_serializer.h"
 #include "document/commands.h"
 #include "document/work_form.h"
 #include "drawing/table_view.h"
+#include "platform/net.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/resource_strings.h"
@@ -30,10 +33,7 @@ namespace corvane {
 
 // ------------------------------------------------------------ the private part
 
-EngineClassesRegistered::EngineClassesRegistered() {
-    RegisterDocumentClasses();
-    RegisterTextClasses();
-}
+EngineClassesRegistered::EngineClassesRegistered() { RegisterDrawingClasses(); }
 
 namespace {
 // The component's boxes carry the application's title.
@@ -215,16 +215,23 @@ bool DocumentComponent::OpenDocument(const QString& pathIn, const QString& passw
     if (CTableView* view = d_->CurrentView()) view->Selection().clear();
     d_->Raise([](ComponentEventListener& l) { l.OnBeforeOpen(); });
 
+    // Web and FTP addresses are downloaded by the opener; an FTP address
+    // without a login of its own uses the control's FTP settings, which are
+    // empty (anonymous) outside SaveToFtp.
     OpenResult result =
-        d_->opener.Open(d_->document, path.toStdString(), ToGbk(password), askForPassword);
+        d_->opener.Open(d_->document, path.toStdString(), ToGbk(password), askForPassword,
+                        FtpCredentials{d_->ftpUser.toStdString(), d_->ftpPassword.toStdString()});
     if (!result.error.empty()) {
         d_->pendingError = ToQString(result.error);
         d_->Tell(result.error, result.icon);
     }
     if (!result.ok) {
         // A failed native read leaves a new document: the views follow it.
-        d_->frame->RebuildViews();
-        d_->RefreshFrame();
+        // A failed download never touched the document, so its views stay.
+        if (result.readerRan) {
+            d_->frame->RebuildViews();
+            d_->RefreshFrame();
+        }
         return false;
     }
     d_->document.SetPath(path.toStdString());
@@ -263,17 +270,66 @@ bool DocumentComponent::SaveDocumentCopy(const QString& pathIn) {
 
 bool DocumentComponent::SaveToFtp(const QString& server, const QString& user,
                                   const QString& password, const QString& remoteName) {
-    d_->pendingError.clear();
-    d_->ftpServer = server;
-    d_->ftpUser = user;
-    d_->ftpPassword = password;
-    GbkString message = Gbk("不能上传文档到“") + ToGbk(server) + Gbk("”：尚不支持FTP上传。");
-    d_->pendingError = ToQString(message);
-    d_->Tell(message, MsgIcon::Error);
-    // The credentials never outlive the call.
-    d_->ftpUser.clear();
-    d_->ftpPassword.clear();
-    return false;
+    ComponentPrivate* d = d_.get();
+    d->pendingError.clear();
+    d->ftpServer = server;
+    d->ftpUser = user;
+    d->ftpPassword = password;
+    // The login never outlives the call, whichever way it ends.
+    struct ForgetLogin {
+        ComponentPrivate* d;
+        ~ForgetLogin() {
+            d->ftpServer.clear();
+            d->ftpUser.clear();
+            d->ftpPassword.clear();
+        }
+    } forget{d};
+
+    // A document without a file of its own (new, downloaded from an address,
+    // or the temporary copy itself) goes up from a temporary copy. The copy is
+    // written without touching the document's path or modified flag, so a
+    // failed upload still leaves the changes to be saved.
+    const std::string temporary = TempDirectory() + "vrltemp.vrl";
+    const std::string ownPath = d->document.Path();
+    const bool useTemporary = ownPath.empty() || ownPath == temporary ||
+                              ClassifyAddress(ownPath) != AddressKind::kLocal;
+    std::string local;
+    if (useTemporary) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        NativeResult written = WriteNative(d->document, temporary);
+        if (!written.ok) {
+            std::filesystem::remove(temporary, ignored);
+            d->pendingError = ToQString(written.message);
+            if (!written.message.empty()) d->Tell(written.message, written.icon);
+            return false;
+        }
+        local = temporary;
+    } else {
+        if (!SaveDocument(QString::fromStdString(ownPath))) return false;
+        // An imported document was saved under a name chosen in the dialog.
+        local = d->document.Path();
+    }
+
+    // The upload goes under a temporary remote name and is renamed over the
+    // old file, so the old remote file is never deleted before the new one
+    // has arrived whole.
+    UploadResult upload = FtpUpload(server.toStdString(), user.toStdString(),
+                                    password.toStdString(), local, remoteName.toStdString());
+    if (useTemporary) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        if (ownPath == temporary) d->document.SetPath(std::string());
+    }
+    if (!upload.ok) {
+        // The error text never carries the password (platform/net.h).
+        GbkString message = GbkString::FromUtf8(upload.error);
+        if (message.empty()) message = Gbk("上传失败。");
+        d->pendingError = ToQString(message);
+        d->Tell(message, MsgIcon::Error);
+        return false;
+    }
+    return true;
 }
 
 void DocumentComponent::NewBlankDocument() {

@@ -10,17 +10,6 @@ namespace corvane {
 
 namespace {
 
-bool StartsWithIgnoringCase(const std::string& text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[i])) !=
-            std::toupper(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 GbkString Quoted(const char* before, const std::string& path, const char* after) {
     return Gbk(before) + GbkString::FromUtf8(path) + Gbk(after);
 }
@@ -37,8 +26,10 @@ std::string LowerExtension(const std::string& path) {
     return ext;
 }
 
-bool IsWebAddress(const std::string& path) { return StartsWithIgnoringCase(path, "HTTP://"); }
-bool IsFtpAddress(const std::string& path) { return StartsWithIgnoringCase(path, "FTP:"); }
+// Secure web addresses are taken like plain ones: refusing "https://" would
+// only push users towards unencrypted downloads.
+bool IsWebAddress(const std::string& path) { return ClassifyAddress(path) == AddressKind::kWeb; }
+bool IsFtpAddress(const std::string& path) { return ClassifyAddress(path) == AddressKind::kFtp; }
 
 void DocumentOpener::SetReader(const std::string& extension, DocumentReader reader) {
     readers_[extension] = std::move(reader);
@@ -54,9 +45,18 @@ bool DocumentOpener::IsKnownExtension(const std::string& ext) {
 }
 
 OpenResult DocumentOpener::Open(CVorelData& doc, const std::string& path, const GbkString& password,
-                                bool askForPassword) const {
-    if (IsWebAddress(path) || IsFtpAddress(path)) {
-        return {false, Quoted("不能打开“", path, "”：尚不支持从网络地址下载文档。")};
+                                bool askForPassword, const FtpCredentials& ftpLogin) const {
+    if (ClassifyAddress(path) != AddressKind::kLocal) {
+        DownloadResult download = DownloadToTempFile(path, ftpLogin);
+        if (!download.ok) {
+            GbkString error = GbkString::FromUtf8(download.error);
+            if (error.empty()) error = Quoted("不能下载“", path, "”。");
+            return {false, error};
+        }
+        // The download keeps the address's extension, so it dispatches as the
+        // address would; the file goes when this scope ends, however it ends.
+        ScopedTempFile local(download.localPath);
+        return Open(doc, local.path(), password, askForPassword);
     }
     std::string ext = LowerExtension(path);
     // An unknown extension fails without a message of its own.
@@ -66,6 +66,7 @@ OpenResult DocumentOpener::Open(CVorelData& doc, const std::string& path, const 
         return {false, Quoted("不能打开文件“", path, "”：尚不能读取这种格式的文件。")};
     }
     OpenResult result = it->second(doc, path, password, askForPassword);
+    result.readerRan = true;
     if (result.ok && ext != "vrl" && ext != "vwd") doc.SetImported(true);
     return result;
 }

@@ -12,6 +12,7 @@
 
 #include "document/engine_services.h"
 #include "platform/gbk_string.h"
+#include "platform/net.h"
 #include "platform/prompter.h"
 
 namespace corvane {
@@ -22,6 +23,10 @@ struct OpenResult {
     bool ok = false;
     GbkString error;  // the message to show; empty on success
     MsgIcon icon = MsgIcon::Error;
+    // True once a reader ran: only then may the document have changed (a
+    // failed native read leaves a new document). A failed download or a
+    // format without a reader leaves it as it was.
+    bool readerRan = false;
 };
 
 // Reads `path` into the document. A reader must leave the document as it was
@@ -32,7 +37,7 @@ using DocumentReader = std::function<OpenResult(CVorelData& doc, const std::stri
 
 // The extension of a path in lower case, without the dot ("" when none).
 std::string LowerExtension(const std::string& path);
-// "HTTP://" (any case) or "FTP:" (any case) addresses.
+// "HTTP://" or "HTTPS://" (any case) and "FTP:" (any case) addresses.
 bool IsWebAddress(const std::string& path);
 bool IsFtpAddress(const std::string& path);
 
@@ -43,9 +48,14 @@ public:
     bool HasReader(const std::string& extension) const;
 
     // Dispatches by extension. The foreign formats (txt, rtf, xst, xml, doc)
-    // mark the document imported on success.
+    // mark the document imported on success. A web or FTP address is first
+    // downloaded into a private temporary file (an FTP address without a
+    // login of its own uses `ftpLogin`; an empty user is anonymous), which is
+    // dispatched by the address's extension and removed afterwards in every
+    // case; a failed download leaves the document untouched and its error text
+    // as the message. The caller records the address as the document's path.
     OpenResult Open(CVorelData& doc, const std::string& path, const GbkString& password,
-                    bool askForPassword) const;
+                    bool askForPassword, const FtpCredentials& ftpLogin = {}) const;
 
     // True for the extensions the program knows how to open, reader or not.
     static bool IsKnownExtension(const std::string& extension);

@@ -7,6 +7,7 @@
 
 #include "component/document_opener.h"
 #include "document/class_registry.h"
+#include "drawing/drawing_classes.h"
 #include "document/document_dump.h"
 #include "document/vorel_data.h"
 #include "platform/registry.h"
@@ -113,8 +114,7 @@ int RunHeadless(int argc, char** argv) {
         return 3;
     }
 
-    RegisterDocumentClasses();
-    RegisterTextClasses();
+    RegisterDrawingClasses();
     StderrPrompter prompter;
     CancellingDialogHost dialogs;
     MemoryClipboard clipboard;
@@ -131,7 +131,9 @@ int RunHeadless(int argc, char** argv) {
     GbkString password = GbkString::FromUtf8(options.password);
     for (const std::string& file : options.files) {
         // The password is a candidate only: never asked for without a window.
-        OpenResult result = opener.Open(doc, file, password, false);
+        // Web and FTP addresses are downloaded first (anonymous FTP login
+        // unless the address carries one).
+        OpenResult result = opener.Open(doc, file, password, false, FtpCredentials{});
         if (!result.ok) {
             if (!result.error.empty()) std::cerr << result.error.ToUtf8() << '\n';
             std::cerr << "corvane: cannot open " << file << '\n';

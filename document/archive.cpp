@@ -411,13 +411,19 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
 // offset is never 0 (every stored byte differs) and runs through 1..13.
 int PasswordOffset(std::size_t position) { return 1 + static_cast<int>((7 * position) % 13); }
 
-GbkString ScramblePassword(const GbkString& typed) {
-    if (typed.empty()) return GbkString();
+bool PasswordIsPlainAscii(const GbkString& typed) {
     const std::string& b = typed.bytes();
+    if (b.empty()) return true;
     std::size_t first = (b[0] == '\r') ? 2 : 0;
-    if (first >= b.size()) return GbkString();
+    if (first >= b.size()) return false;
     auto c = static_cast<unsigned char>(b[first]);
-    if (c < 0x20 || c > 0x7F) return GbkString();
+    return c >= 0x20 && c <= 0x7F;
+}
+
+// Every password is scrambled, whatever its first byte: storing an empty text
+// instead would drop the password and the document would open without one.
+GbkString ScramblePassword(const GbkString& typed) {
+    const std::string& b = typed.bytes();
     std::string out(b.size(), '\0');
     for (std::size_t i = 0; i < b.size(); ++i)
         out[i] = static_cast<char>((static_cast<unsigned char>(b[i]) - PasswordOffset(i + 1)) & 0xFF);

@@ -174,11 +174,15 @@ private:
 };
 
 // --- password scrambling (OpenPassword, SheetPassword) -------------------------
-// A text that passes the check (its first byte, after a leading carriage return
-// and the character after it, is printable ASCII 0x20..0x7F) is stored with
-// byte i (1-based) lowered by PasswordOffset(i) modulo 256; any other non-empty
-// text is stored empty. Reading adds the offset back.
+// Every text is stored with byte i (1-based) lowered by PasswordOffset(i)
+// modulo 256, the length unchanged; reading adds the offset back. A password
+// whose first byte is not printable ASCII is scrambled like any other, so it
+// survives saving (it is never replaced by an empty text).
 int PasswordOffset(std::size_t position);
+// The old check of the format: the first byte, after a leading carriage return
+// and the character after it, is printable ASCII 0x20..0x7F (an empty text
+// passes). The password dialog may use it; the writer does not.
+bool PasswordIsPlainAscii(const GbkString& typed);
 GbkString ScramblePassword(const GbkString& typed);
 GbkString UnscramblePassword(const GbkString& stored);
 

@@ -1,6 +1,7 @@
 #include "document/attribute.h"
 
 #include "document/archive.h"
+#include "document/json_writer.h"
 
 namespace corvane {
 
@@ -88,7 +89,7 @@ std::unique_ptr<CAttribute> CAttrib_HyperLink::CloneAttribute() const {
 void CAttrib_FollowObj::Serialize(Archive& ar) {
     CAttribute::Serialize(ar);
     if (ar.IsStoring())
-        ar.WriteObject(Object.get());
+        ar.WriteObject(Borrowed ? Borrowed : Object.get());
     else
         Object = ar.ReadObjectAs<CBasicObj>();
 }
@@ -97,13 +98,14 @@ std::unique_ptr<CAttribute> CAttrib_FollowObj::CloneAttribute() const {
     auto c = std::make_unique<CAttrib_FollowObj>();
     c->Type = Type;
     if (Object) c->Object = Object->Clone();
+    else if (Borrowed) c->Object = Borrowed->Clone();
     return c;
 }
 
 void CAttrib_Emend::Serialize(Archive& ar) {
     CAttribute::Serialize(ar);
     if (ar.IsStoring())
-        ar.WriteObject(Emend.get());
+        ar.WriteObject(Borrowed ? Borrowed : Emend.get());
     else
         Emend = ar.ReadObject(CEmendInfo::kClassName);
 }
@@ -112,29 +114,27 @@ std::unique_ptr<CAttribute> CAttrib_Emend::CloneAttribute() const {
     auto c = std::make_unique<CAttrib_Emend>();
     c->Type = Type;
     if (Emend) c->Emend = Emend->ClonePersistent();
+    else if (Borrowed) c->Emend = Borrowed->ClonePersistent();
     return c;
 }
 
 void CEmend::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
-        ar.WriteString(Text);
+        ar.WriteString(Author);
         ar.WriteWord(Kind);
-        ar.WriteInt(Value1);
-        ar.WriteInt(Value2);
+        ar.WriteDouble(Time);
     } else {
-        Text = ar.ReadString();
+        Author = ar.ReadString();
         Kind = ar.ReadWord();
-        Value1 = ar.ReadInt();
-        Value2 = ar.ReadInt();
+        Time = ar.ReadDouble();
     }
 }
 
 std::unique_ptr<CPersistent> CEmend::ClonePersistent() const {
     auto c = std::make_unique<CEmend>();
-    c->Text = Text;
+    c->Author = Author;
     c->Kind = Kind;
-    c->Value1 = Value1;
-    c->Value2 = Value2;
+    c->Time = Time;
     return c;
 }
 
@@ -159,6 +159,65 @@ std::unique_ptr<CPersistent> CEmendInfo::ClonePersistent() const {
     for (const auto& e : Entries)
         c->Entries.push_back(std::unique_ptr<CEmend>(static_cast<CEmend*>(e->ClonePersistent().release())));
     return c;
+}
+
+// --- dump ------------------------------------------------------------------------
+
+void CAttribute::DumpFields(JsonWriter& json) const { json.Field("Type", Type); }
+
+void CAttrib_Int::DumpFields(JsonWriter& json) const {
+    CAttribute::DumpFields(json);
+    json.Field("Value", Value);
+}
+
+void CAttrib_Color::DumpFields(JsonWriter& json) const {
+    CAttribute::DumpFields(json);
+    json.Field("Value", Value);
+}
+
+void CAttrib_ToNxtRow::DumpFields(JsonWriter& json) const {
+    CAttribute::DumpFields(json);
+    json.Field("Value", Value);
+}
+
+void CAttrib_String::DumpFields(JsonWriter& json) const {
+    CAttribute::DumpFields(json);
+    json.FieldText("Value", Value);
+}
+
+void CAttrib_HyperLink::DumpFields(JsonWriter& json) const {
+    CAttribute::DumpFields(json);
+    json.Field("Kind", Kind);
+    json.FieldText("Target", Target);
+}
+
+void CAttrib_FollowObj::DumpFields(JsonWriter& json) const {
+    CAttribute::DumpFields(json);
+    json.Key("Value");
+    DumpObject(json, Borrowed ? Borrowed : Object.get());
+}
+
+void CAttrib_Emend::DumpFields(JsonWriter& json) const {
+    CAttribute::DumpFields(json);
+    json.Key("Value");
+    DumpObject(json, Borrowed ? Borrowed : Emend.get());
+}
+
+void CEmend::DumpFields(JsonWriter& json) const {
+    json.FieldText("Author", Author);
+    json.Field("Kind", Kind);
+    // Every digit, so that two dumps differ whenever the stored dates do.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", Time);
+    json.Key("Time");
+    json.Utf8(buf);
+}
+
+void CEmendInfo::DumpFields(JsonWriter& json) const {
+    json.Key("Entries");
+    json.BeginArray();
+    for (const auto& e : Entries) DumpObject(json, e.get());
+    json.EndArray();
 }
 
 AttributeList CloneAttributes(const AttributeList& list) {

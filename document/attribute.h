@@ -25,6 +25,8 @@ public:
     void Serialize(Archive& ar) override;
     std::unique_ptr<CPersistent> ClonePersistent() const override { return CloneAttribute(); }
     virtual std::unique_ptr<CAttribute> CloneAttribute() const;
+    // "Type", then "Value" in the derived classes.
+    void DumpFields(JsonWriter& json) const override;
 
     std::uint16_t Type = 0;
 };
@@ -38,6 +40,7 @@ public:
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CAttribute> CloneAttribute() const override;
+    void DumpFields(JsonWriter& json) const override;
     std::int32_t Value = 0;
 };
 
@@ -50,6 +53,7 @@ public:
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CAttribute> CloneAttribute() const override;
+    void DumpFields(JsonWriter& json) const override;
     Colour Value = 0;
 };
 
@@ -60,6 +64,7 @@ public:
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CAttribute> CloneAttribute() const override;
+    void DumpFields(JsonWriter& json) const override;
     std::int32_t Value = 0;
 };
 
@@ -72,6 +77,7 @@ public:
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CAttribute> CloneAttribute() const override;
+    void DumpFields(JsonWriter& json) const override;
     GbkString Value;
 };
 
@@ -82,6 +88,7 @@ public:
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CAttribute> CloneAttribute() const override;
+    void DumpFields(JsonWriter& json) const override;
     std::uint16_t Kind = 0;
     GbkString Target;
 };
@@ -94,7 +101,11 @@ public:
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CAttribute> CloneAttribute() const override;
+    void DumpFields(JsonWriter& json) const override;
     std::unique_ptr<CBasicObj> Object;
+    // Written instead of Object when set: the attribute list a run builds on
+    // saving refers to the object its format owns.
+    const CBasicObj* Borrowed = nullptr;
 };
 
 // The revision record of a run: a CEmendInfo or none.
@@ -105,10 +116,14 @@ public:
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CAttribute> CloneAttribute() const override;
+    void DumpFields(JsonWriter& json) const override;
     std::unique_ptr<CPersistent> Emend;
+    // Written instead of Emend when set (see CAttrib_FollowObj::Borrowed).
+    const CPersistent* Borrowed = nullptr;
 };
 
-// One revision entry: its stored fields, not yet interpreted.
+// One revision record: string Author, WORD Kind (1 deletion, 2 insertion),
+// 8 bytes Time (an OLE automation date: days since 30 December 1899).
 class CEmend : public CPersistent {
 public:
     static constexpr const char* kClassName = "CEmend";
@@ -116,10 +131,10 @@ public:
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CPersistent> ClonePersistent() const override;
-    GbkString Text;
+    void DumpFields(JsonWriter& json) const override;
+    GbkString Author;
     std::uint16_t Kind = 0;
-    std::int32_t Value1 = 0;
-    std::int32_t Value2 = 0;
+    double Time = 0.0;
 };
 
 class CEmendInfo : public CPersistent {
@@ -129,6 +144,8 @@ public:
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CPersistent> ClonePersistent() const override;
+    void DumpFields(JsonWriter& json) const override;
+    // The records, oldest first (owning). Schema 1 held one record inline.
     std::vector<std::unique_ptr<CEmend>> Entries;
 };
 

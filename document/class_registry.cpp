@@ -6,6 +6,7 @@
 #include "document/doc_info.h"
 #include "document/filled_obj.h"
 #include "document/group_obj.h"
+#include "document/seal.h"
 #include "document/table_page.h"
 #include "document/text_row.h"
 #include "document/work_form.h"
@@ -70,6 +71,9 @@ void RegisterDocumentClasses() {
                 [] { return std::unique_ptr<CPersistent>(std::make_unique<CDocInfo>()); }, ""});
     r.Register({CGroupObj::kClassName, CGroupObj::kSchema,
                 [] { return std::unique_ptr<CPersistent>(std::make_unique<CGroupObj>()); },
+                CBasicObj::kClassName});
+    r.Register({CSeal::kClassName, CSeal::kSchema,
+                [] { return std::unique_ptr<CPersistent>(std::make_unique<CSeal>()); },
                 CBasicObj::kClassName});
     RegisterAttributeClasses();
     RegisterTextRecordClasses();

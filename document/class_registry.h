@@ -82,7 +82,8 @@ private:
 };
 
 // Registers CBasicObj, CFilledObj, CTablePage, CWorkForm, CDocInfo, CGroupObj,
-// the attribute classes, CEmend, CEmendInfo, CSentence and CTextRow. Safe to call twice.
+// CSeal, the attribute classes, CEmend, CEmendInfo, CSentence and CTextRow.
+// Safe to call twice.
 void RegisterDocumentClasses();
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/archive.h"
+#include "document/object_view.h"
 
 namespace corvane {
 
@@ -52,6 +53,58 @@ CBasicObj* CGroupObj::AddChild(std::unique_ptr<CBasicObj> child) {
     child->SetParent(this);
     children_.push_back(std::move(child));
     return children_.back().get();
+}
+
+CBasicObj* CGroupObj::AppendChildRaw(std::unique_ptr<CBasicObj> child) {
+    if (!child) return nullptr;
+    child->SetParent(this);
+    children_.push_back(std::move(child));
+    return children_.back().get();
+}
+
+bool CGroupObj::GetHandlePoint(CTableView* view, int index, Point& point) const {
+    return HandlePointOfRect(GetBoundRect(), index, point);
+}
+
+void CGroupObj::ResizeByHandle(int handle, Point point, CTableView* view) {
+    if (handle == kRotationHandle) {
+        CBasicObj::ResizeByHandle(handle, point, view);
+        return;
+    }
+    if (!CanResize(view)) return;
+    const Rect b0 = GetBoundRect();
+    const int w0 = b0.Width(), h0 = b0.Height();
+    if (w0 <= 0 || h0 <= 0) return;
+    const int ratio = w0 * 100 / h0;
+    if (ratio <= 0) return;
+    const Rect nr = ApplyHandle(b0, handle, point).Normalized();
+    int w = nr.Width(), h = nr.Height();
+    if (w != w0)
+        h = w * 100 / ratio;
+    else if (h != h0)
+        w = h * ratio / 100;
+    else
+        return;
+    if (w <= 0 || h <= 0) return;
+    Invalidate(view, true);
+    const bool movesLeft = handle != 4 && handle != 5 && handle != 6 && handle != 7 && handle != 8;
+    const bool movesTop = handle == 1 || handle == 7 || handle == 8 || handle < 1 || handle > 8;
+    const int left = movesLeft ? b0.right - w : b0.left;
+    const int top = movesTop ? b0.bottom - h : b0.top;
+    rect_ = rect_.Offset(left - b0.left, top - b0.top);
+    Scale = static_cast<float>(static_cast<double>(w * 100 / w0) * Scale / 100.0);
+    FinishResize(view);
+}
+
+void CGroupObj::Draw(CTableView* view, Canvas& canvas) {
+    if (canvas.IsPrinting() && GetNoPrint() != 0) return;
+    if (ObjectView* v = ObjectViewOf(view)) {
+        canvas.Save();
+        canvas.Translate(v->ToDevice(rect_.left), v->ToDevice(rect_.top));
+        for (const auto& child : children_) child->Draw(view, canvas);
+        canvas.Restore();
+    }
+    CBasicObj::Draw(view, canvas);
 }
 
 void CGroupObj::Serialize(Archive& ar) {

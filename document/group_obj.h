@@ -28,6 +28,20 @@ public:
     // already there are shifted when the corner moves). A child already
     // present is not added again.
     CBasicObj* AddChild(std::unique_ptr<CBasicObj> child) override;
+    // Appends a child whose rectangle is already relative to the group,
+    // without growing the group (undo of an ungrouping).
+    CBasicObj* AppendChildRaw(std::unique_ptr<CBasicObj> child);
+    // Handles stand on the bound rectangle (the scaled size).
+    bool GetHandlePoint(CTableView* view, int index, Point& point) const override;
+    // Keeps the aspect ratio: with the old bound width w0 and height h0, a
+    // changed width gives height = width·100/(w0·100/h0), else a changed
+    // height gives width = height·(w0·100/h0)/100; then Scale =
+    // (width·100/w0)·Scale/100 (first factor an integer). The edges opposite
+    // the dragged handle stay. Handle 10 rotates as for other objects.
+    void ResizeByHandle(int handle, Point point, CTableView* view) override;
+    // The children at their stored size with the origin at the group's
+    // top-left corner, then the handles; skipped when printing a NoPrint group.
+    void Draw(CTableView* view, Canvas& canvas) override;
 
     // Base record; children; wrap (schema 2001 on); Scale (2002 on). Records
     // older than 2002 hold the children in page coordinates.

@@ -176,10 +176,18 @@ NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& p
     for (std::size_t k = 0; k < doc.WorkFormArray.size(); ++k)
         doc.WorkFormArray[k]->SheetId = kActivePaneId + static_cast<int>(k);
     doc.SetCurrentIndex(0);
+    for (const AfterLoadStep& step : AfterLoadSteps()) step(doc);
     NativeResult ok;
     ok.ok = true;
     return ok;
 }
+
+std::vector<AfterLoadStep>& AfterLoadSteps() {
+    static std::vector<AfterLoadStep> steps;
+    return steps;
+}
+
+void AddAfterLoadStep(AfterLoadStep step) { AfterLoadSteps().push_back(std::move(step)); }
 
 ByteBuffer WriteNativeBytes(const CVorelData& doc) {
     Archive ar = Archive::ForWriting();

@@ -4,7 +4,9 @@
 // `message` in a box with `icon` (the application title as caption).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "document/archive.h"
 #include "document/engine_services.h"
@@ -35,6 +37,13 @@ void WriteDocumentRecord(const CVorelData& doc, Archive& ar);
 // through services.dialogs. On failure the document is reset to a new one.
 NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& password, bool ask,
                                 const EngineServices& services);
+
+// Steps the subsystems above the document add, run in order after a document
+// record was read (tables re-attach their cell texts to the document).
+// Registered once at start-up, with the classes.
+using AfterLoadStep = std::function<void(CVorelData&)>;
+void AddAfterLoadStep(AfterLoadStep step);
+std::vector<AfterLoadStep>& AfterLoadSteps();
 
 // The document as the bytes of a native file.
 ByteBuffer WriteNativeBytes(const CVorelData& doc);

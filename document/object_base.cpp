@@ -1,8 +1,12 @@
 #include "document/object_base.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "document/filled_obj.h"
+#include "document/object_view.h"
+#include "document/texts.h"
 
 namespace corvane {
 
@@ -131,6 +135,286 @@ std::vector<std::unique_ptr<CBasicObj>> CBasicObj::RemoveAllChildren() {
     std::vector<std::unique_ptr<CBasicObj>> taken = std::move(children_);
     children_.clear();
     return taken;
+}
+
+// --- handles, hit-testing, move and resize --------------------------------------
+
+namespace {
+constexpr Colour kRotationHandleColour = 0x64F078;
+constexpr double kPi = 3.14159265358979323846;
+
+// A rectangle in page units to page-relative device pixels.
+Rect ToPageDevice(const ObjectView& v, const Rect& r) {
+    return Rect{v.ToDevice(r.left), v.ToDevice(r.top), v.ToDevice(r.right), v.ToDevice(r.bottom)};
+}
+Point ToPageDevice(const ObjectView& v, Point p) { return Point{v.ToDevice(p.x), v.ToDevice(p.y)}; }
+
+// The four corners of r rotated by `degrees` (counter-clockwise on screen)
+// about its centre.
+std::vector<Point> RotatedCorners(const Rect& r, double degrees) {
+    const double cx = r.left + (r.right - r.left) / 2.0;
+    const double cy = r.top + (r.bottom - r.top) / 2.0;
+    const double a = degrees * kPi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    std::vector<Point> out;
+    const Point corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    for (Point p : corners) {
+        const double dx = p.x - cx, dy = p.y - cy;
+        // y grows downwards: counter-clockwise on screen is (x c + y s, -x s + y c).
+        out.push_back(Point{static_cast<int>(cx + dx * c + dy * s), static_cast<int>(cy - dx * s + dy * c)});
+    }
+    out.push_back(out.front());
+    return out;
+}
+}  // namespace
+
+Point CBasicObj::AncestorOffset() const {
+    Point offset;
+    for (const CBasicObj* p = parent_; p; p = p->parent_) {
+        offset.x += p->GetLeft();
+        offset.y += p->GetTop();
+    }
+    return offset;
+}
+
+int CBasicObj::OwnerPageIndex() const {
+    const CBasicObj* top = this;
+    while (top->parent_) top = top->parent_;
+    return top->pageIndex_;
+}
+
+bool CBasicObj::GetHandlePoint(CTableView* view, int index, Point& point) const {
+    return HandlePointOfRect(GetRect(), index, point);
+}
+
+bool CBasicObj::HandlePointOfRect(const Rect& r, int index, Point& point) const {
+    const int cx = r.left + (r.right - r.left) / 2;
+    const int cy = r.top + (r.bottom - r.top) / 2;
+    switch (index) {
+        case 1: point = {r.left, r.top}; return true;
+        case 2: point = {r.left, cy}; return true;
+        case 3: point = {r.left, r.bottom}; return true;
+        case 4: point = {cx, r.bottom}; return true;
+        case 5: point = {r.right, r.bottom}; return true;
+        case 6: point = {r.right, cy}; return true;
+        case 7: point = {r.right, r.top}; return true;
+        case 8: point = {cx, r.top}; return true;
+        case kRotationHandle: {
+            if (!CanRotate()) return false;
+            const int m = ((r.right - r.left) / 2) * 3 / 4;
+            int turn = (GetRotation() - 179 + 450) % 360;
+            if (turn < 0) turn += 360;
+            const double a = (360 - turn) * kPi / 180.0;
+            point = {cx + static_cast<int>(m * std::sin(a)), cy - static_cast<int>(m * std::cos(a))};
+            return true;
+        }
+        default: return false;
+    }
+}
+
+void CBasicObj::DrawHandles(CTableView* view, Canvas& canvas, int mode, bool inner) {
+    ObjectView* v = ObjectViewOf(view);
+    if (!v || (IsButton() && GetLock() != kUnlocked)) return;
+    const bool small = inner && !IsKindOf("CLine");
+    for (int i = 1; i <= GetHandleCount(); ++i) {
+        Point p;
+        if (!GetHandlePoint(view, i, p)) continue;
+        const Point d = ToPageDevice(*v, p);
+        if (i == kRotationHandle) {
+            canvas.SetPen(Pen{kRotationHandleColour, 1, PenStyle::Solid});
+            canvas.SetBrush(Brush{false, kRotationHandleColour, 99});
+            canvas.DrawEllipse(Rect{d.x - 3, d.y - 3, d.x + 3, d.y + 3});
+        } else if (small) {
+            canvas.InvertRect(Rect{d.x - 2, d.y - 2, d.x + 3, d.y + 3});
+        } else {
+            canvas.InvertRect(Rect{d.x - 3, d.y - 3, d.x + 4, d.y + 4});
+        }
+    }
+}
+
+void CBasicObj::Draw(CTableView* view, Canvas& canvas) {
+    ObjectView* v = ObjectViewOf(view);
+    if (!v || canvas.IsPrinting() || !v->IsSelected(this)) return;
+    DrawHandles(view, canvas, 0, false);
+}
+
+void CBasicObj::DrawMoveOutline(int dx, int dy, CTableView* view, Canvas& canvas) {
+    ObjectView* v = ObjectViewOf(view);
+    if (!v) return;
+    const Point o = AncestorOffset();
+    const Rect r = GetRect().Offset(dx + o.x, dy + o.y);
+    canvas.Save();
+    canvas.SetRasterOp(RasterOp::XorPen);
+    canvas.SetPen(Pen{0xFFFFFF, 1, PenStyle::Dot});
+    canvas.SetBrush(Brush{true, 0xFFFFFF, 99});
+    canvas.DrawRect(ToPageDevice(*v, r).Normalized());
+    canvas.Restore();
+}
+
+void CBasicObj::DrawResizeOutline(int handle, Point point, CTableView* view, Canvas& canvas) {
+    ObjectView* v = ObjectViewOf(view);
+    if (!v) return;
+    const Point o = AncestorOffset();
+    canvas.Save();
+    canvas.SetRasterOp(RasterOp::XorPen);
+    canvas.SetPen(Pen{0xFFFFFF, 1, PenStyle::Dot});
+    canvas.SetBrush(Brush{true, 0xFFFFFF, 99});
+    if (handle == kRotationHandle) {
+        std::vector<Point> corners = RotatedCorners(GetRect().Offset(o.x, o.y), RotationAngleAt(point));
+        for (Point& p : corners) p = ToPageDevice(*v, p);
+        canvas.DrawPolyline(corners);
+    } else {
+        canvas.DrawRect(ToPageDevice(*v, ResizedRect(handle, point).Offset(o.x, o.y)).Normalized());
+    }
+    canvas.Restore();
+}
+
+Rect CBasicObj::ResizedRect(int handle, Point p) const { return ApplyHandle(GetRect(), handle, p); }
+
+Rect CBasicObj::ApplyHandle(Rect r, int handle, Point p) {
+    switch (handle) {
+        case 2: r.left = p.x; break;
+        case 3: r.left = p.x; r.bottom = p.y; break;
+        case 4: r.bottom = p.y; break;
+        case 5: r.right = p.x; r.bottom = p.y; break;
+        case 6: r.right = p.x; break;
+        case 7: r.right = p.x; r.top = p.y; break;
+        case 8: r.top = p.y; break;
+        default: r.left = p.x; r.top = p.y; break;
+    }
+    return r;
+}
+
+int CBasicObj::RotationAngleAt(Point p) const {
+    const Point c = GetCenter();
+    double a = std::atan2(-static_cast<double>(p.y - c.y), static_cast<double>(p.x - c.x)) * 180.0 / kPi;
+    a += 1.0;
+    while (a >= 181.0) a -= 360.0;
+    while (a < -179.0) a += 360.0;
+    return static_cast<int>(a);
+}
+
+namespace {
+// After a move or resize: repaint and flow the body text around a wrapping
+// top-level object again; the document is modified.
+void AfterGeometryChange(CBasicObj& obj, ObjectView& v, CTableView* view) {
+    CBasicObj* parent = obj.GetParent();
+    if (parent && obj.CanRotate())
+        parent->Invalidate(view, true);
+    else
+        obj.Invalidate(view, true);
+    if (!parent && obj.GetWrapMode() != 0) v.ReflowBodyText(obj.GetPageIndex());
+    v.SetDocumentModified();
+}
+}  // namespace
+
+void CBasicObj::MoveBy(CTableView* view, int dx, int dy) {
+    ObjectView* v = ObjectViewOf(view);
+    if (GetLock() != kUnlocked) return;
+    if (v && v->ProtectType() == 1) return;
+    if (v) Invalidate(view, true);
+    OffsetRect(dx, dy);
+    if (v) AfterGeometryChange(*this, *v, view);
+}
+
+bool CBasicObj::CanResize(CTableView* view) const {
+    ObjectView* v = ObjectViewOf(view);
+    return GetLock() == kUnlocked && !(v && v->ProtectType() != 0);
+}
+
+void CBasicObj::ResizeByHandle(int handle, Point point, CTableView* view) {
+    if (!CanResize(view)) return;
+    Invalidate(view, true);
+    if (handle == kRotationHandle)
+        SetRotation(RotationAngleAt(point) * 10);
+    else
+        SetRect(ResizedRect(handle, point));
+    FinishResize(view);
+}
+
+void CBasicObj::FinishResize(CTableView* view) {
+    if (ObjectView* v = ObjectViewOf(view)) AfterGeometryChange(*this, *v, view);
+}
+
+int CBasicObj::HitTest(CTableView* view, Point point, bool handles) {
+    if (!handles) return 0;
+    ObjectView* v = ObjectViewOf(view);
+    const int tolerance = v ? v->ToUnits(3) : 3;
+    for (int i = 1; i <= GetHandleCount(); ++i) {
+        Point h;
+        if (!GetHandlePoint(view, i, h)) continue;
+        if (std::abs(point.x - h.x) <= tolerance && std::abs(point.y - h.y) <= tolerance) return i;
+    }
+    return 0;
+}
+
+bool CBasicObj::Intersects(CTableView* view, const Rect& rect) {
+    return GetBoundRect().Normalized().Intersects(rect.Normalized());
+}
+
+CursorShape CBasicObj::GetHandleCursor(int handle) const {
+    switch (handle) {
+        case 2: case 6: return CursorShape::SizeWE;
+        case 3: case 7: return CursorShape::SizeNESW;
+        case 4: case 8: return CursorShape::SizeNS;
+        case kRotationHandle: return CursorShape::Rotate;
+        case 11: case kBodyHandle: return CursorShape::Move;
+        default: return CursorShape::SizeNWSE;
+    }
+}
+
+Rect CBasicObj::GetDeviceRect(CTableView* view) const {
+    ObjectView* v = ObjectViewOf(view);
+    if (!v) return Rect{};
+    const Point o = AncestorOffset();
+    const Point origin = v->PageOrigin(OwnerPageIndex());
+    return ToPageDevice(*v, GetBoundRect().Normalized().Offset(o.x, o.y)).Offset(origin.x, origin.y);
+}
+
+bool CBasicObj::IsVisibleIn(CTableView* view, const Rect& clip) {
+    Rect d = GetDeviceRect(view).Inflated(4);
+    if (d.right <= d.left) d.right = d.left + 1;
+    if (d.bottom <= d.top) d.bottom = d.top + 1;
+    return d.Intersects(clip);
+}
+
+void CBasicObj::InvalidateRect(CTableView* view, const Rect& rect) {
+    ObjectView* v = ObjectViewOf(view);
+    if (!v || !v->Host()) return;
+    const Point o = AncestorOffset();
+    const Point origin = v->PageOrigin(OwnerPageIndex());
+    Rect d = ToPageDevice(*v, rect.Normalized().Offset(o.x, o.y)).Offset(origin.x, origin.y);
+    bool selected = false;
+    for (const CBasicObj* p = this; p && !selected; p = p->parent_) selected = v->IsSelected(p);
+    if (selected) d = d.Inflated(std::max(10, v->ToDevice(50)));
+    v->Host()->Invalidate(d);
+}
+
+void CBasicObj::Invalidate(CTableView* view, bool withHandles) {
+    ObjectView* v = ObjectViewOf(view);
+    if (!v || !v->Host()) return;
+    if (withHandles) {
+        InvalidateRect(view, GetBoundRect());
+        return;
+    }
+    const Point o = AncestorOffset();
+    const Point origin = v->PageOrigin(OwnerPageIndex());
+    v->Host()->Invalidate(
+        ToPageDevice(*v, GetBoundRect().Normalized().Offset(o.x, o.y)).Offset(origin.x, origin.y));
+}
+
+void CBasicObj::Refresh(CTableView* view) {
+    Deactivate(view);
+    Invalidate(view, true);
+}
+
+GbkString CBasicObj::GetPositionText() const {
+    const Rect r = GetRect();
+    const GbkString format = ResText(41579, "左上角:(%.1f,%.1f), 宽度: %.1f, 高度: %.1f 毫米");
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, format.bytes().c_str(), r.left / 10.0, r.top / 10.0,
+                  r.Width() / 10.0, r.Height() / 10.0);
+    return GbkString::FromBytes(buffer);
 }
 
 // --- CFilledObj --------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/canvas.h"
 #include "platform/gbk_string.h"
 #include "platform/geometry.h"
+#include "platform/view_host.h"
 
 namespace corvane {
 
@@ -74,6 +75,86 @@ public:
     // Swaps edges so that left <= right and top <= bottom.
     virtual void Normalize();
 
+    // --- handles, hit-testing, move and resize ------------------------------
+    // Handle and point coordinates are those of the rectangle (relative to
+    // the parent; page coordinates for top-level objects). Handles: 1 (l, t),
+    // 2 (l, cy), 3 (l, b), 4 (cx, b), 5 (r, b), 6 (r, cy), 7 (r, t), 8 (cx, t),
+    // 10 the rotation handle (rotatable objects only); 9 and 11 do not exist.
+    static constexpr int kRotationHandle = 10;
+    static constexpr int kBodyHandle = 2000;  // the body of the object (cursor only)
+    virtual int GetHandleCount() const { return 11; }
+    // The handle's point; false when the handle does not exist.
+    virtual bool GetHandlePoint(CTableView* view, int index, Point& point) const;
+    // Draws the existing handles inverted (7 x 7 pixels; 5 x 5 offset 2 when
+    // `inner`, for children selected inside a container, except lines); the
+    // rotation handle as a filled circle of radius 3 in 0x64F078. The canvas
+    // origin is the parent's top-left corner. Locked buttons show none.
+    virtual void DrawHandles(CTableView* view, Canvas& canvas, int mode, bool inner);
+    // Rubber bands: a dotted one-pixel XOR rectangle at the prospective
+    // place (the canvas origin is the page's top-left corner); for the
+    // rotation handle the four rotated corners joined.
+    virtual void DrawMoveOutline(int dx, int dy, CTableView* view, Canvas& canvas);
+    virtual void DrawResizeOutline(int handle, Point point, CTableView* view, Canvas& canvas);
+    // Moves with redraw; refused when locked or under read-only protection.
+    virtual void MoveBy(CTableView* view, int dx, int dy);
+    // The handle under the point (within 3 pixels in x and y), 0 when none;
+    // 0 as well when `handles` is false.
+    virtual int HitTest(CTableView* view, Point point, bool handles);
+    // Whether the normalised bound rectangle meets the normalised rect.
+    virtual bool Intersects(CTableView* view, const Rect& rect);
+    // Resizes by a handle or, for handle 10, rotates; refused when locked or
+    // under any protection.
+    virtual void ResizeByHandle(int handle, Point point, CTableView* view);
+    virtual CursorShape GetHandleCursor(int handle) const;
+    // Whether the device rectangle enlarged by 4 pixels (at least 1 x 1)
+    // meets `clip` (desk pixels).
+    virtual bool IsVisibleIn(CTableView* view, const Rect& clip);
+    // Invalidates a rectangle in the object's coordinates (those of its
+    // rectangle), enlarged by max(10 px, 5 mm) when the object or the
+    // container holding it is selected.
+    virtual void InvalidateRect(CTableView* view, const Rect& rect);
+    virtual void Invalidate(CTableView* view, bool withHandles);
+    virtual void Activate(CTableView* view) { SetActive(view, true); }
+    virtual void Deactivate(CTableView* view) { SetActive(view, false); }
+    // Deactivates, then repaints the object with its handles.
+    virtual void Refresh(CTableView* view);
+    // The bound rectangle in desk pixels.
+    virtual Rect GetDeviceRect(CTableView* view) const;
+    // "左上角:(%.1f,%.1f), 宽度: %.1f, 高度: %.1f 毫米" with millimetres.
+    virtual GbkString GetPositionText() const;
+    // Data-bound objects (tables' charts, drawings with values).
+    virtual int RecalcValue(CTableView* view) { return 0; }
+    virtual double GetValue() const { return 0.0; }
+    virtual void SetValue(double value) {}
+    virtual void RecalcAll(int a, int b) {}
+    // Context menu entries of the object; the base adds none.
+    virtual void AppendContextMenu(std::vector<MenuItem>& menu) {}
+
+    // The rectangle with the edges that handle `handle` moves put at `point`
+    // (any handle other than 2..8 moves left and top), not normalised.
+    Rect ResizedRect(int handle, Point point) const;
+    // The rotation handle rule: the angle of `point` around the centre,
+    // counter-clockwise from +x with y up, plus 1, brought into -179..180 and
+    // truncated (degrees).
+    int RotationAngleAt(Point point) const;
+    // The offset of the parent's top-left corner in page coordinates (the sum
+    // of the ancestors' left and top edges).
+    Point AncestorOffset() const;
+    // The page index of the top-level owner.
+    int OwnerPageIndex() const;
+
+protected:
+    // The handle points of rectangle r (see GetHandlePoint).
+    bool HandlePointOfRect(const Rect& r, int index, Point& point) const;
+    // r with the edges that handle `handle` moves put at p.
+    static Rect ApplyHandle(Rect r, int handle, Point p);
+    // Whether a resize is allowed: unlocked and no protection.
+    bool CanResize(CTableView* view) const;
+    // After a resize: repaint, flow wrapped body text, modified.
+    void FinishResize(CTableView* view);
+
+public:
+
     // --- copies ---------------------------------------------------------
     // A new object of the same class with the same contents (children cloned).
     virtual std::unique_ptr<CBasicObj> Clone() const;
@@ -103,9 +184,10 @@ public:
     virtual bool IsButton() const { return false; }
 
     // --- drawing --------------------------------------------------------
-    // Draws the object; the canvas origin is the page's top-left corner in
-    // device pixels. The base draws nothing (selection handles come later).
-    virtual void Draw(CTableView* view, Canvas& canvas) {}
+    // Draws the object; the canvas origin is the parent's top-left corner in
+    // device pixels (the page's for top-level objects). The base draws only
+    // the selection handles, on screen, when the object is selected.
+    virtual void Draw(CTableView* view, Canvas& canvas);
 
     // --- fill and line attributes (base answers) -------------------------
     virtual void SetFillColor(Colour c) {}
@@ -117,6 +199,8 @@ public:
     virtual Colour GetHatchColor() const { return 0xFFFFFF; }
     virtual void SetNoFill(int v) {}
     virtual int GetNoFill() const { return 1; }
+    virtual void SetFillImage(std::unique_ptr<CBasicObj> image) {}
+    virtual CBasicObj* GetFillImage() const { return nullptr; }
     virtual void SetLineStyle(CTableView* view, int v, bool flag) {}
     virtual int GetLineStyle() const { return 5; }
     virtual void SetLineColor(CTableView* view, Colour v, bool flag) {}

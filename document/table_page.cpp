@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "document/object_view.h"
+#include "document/work_form.h"
+
 namespace corvane {
 
 CTablePage::~CTablePage() {
@@ -44,6 +47,24 @@ int CTablePage::ObjectIndex(const CBasicObj* object) const {
     for (std::size_t i = 0; i < Objects.size(); ++i)
         if (Objects[i].get() == object) return static_cast<int>(i);
     return -1;
+}
+
+CBasicObj* CTablePage::ObjectAt(CTableView* view, Point point) {
+    const Rect spot{point.x, point.y, point.x + 1, point.y + 1};
+    for (auto it = Objects.rbegin(); it != Objects.rend(); ++it)
+        if ((*it)->IsAboveText() && (*it)->Intersects(view, spot)) return it->get();
+    ObjectView* v = ObjectViewOf(view);
+    AppProfile* profile = v ? v->Profile() : nullptr;
+    const int altSel = profile ? profile->GetInt("Settings", "AltSel", 1) : 1;
+    if (altSel == 0 || (v && v->IsAltDown())) {
+        for (auto it = Objects.rbegin(); it != Objects.rend(); ++it)
+            if (!(*it)->IsAboveText() && (*it)->Intersects(view, spot)) return it->get();
+    }
+    if (Owner) {
+        if (Owner->PageHeader && Owner->PageHeader->Intersects(view, spot)) return Owner->PageHeader.get();
+        if (Owner->PageFooter && Owner->PageFooter->Intersects(view, spot)) return Owner->PageFooter.get();
+    }
+    return nullptr;
 }
 
 bool CTablePage::IsBlank() const {

@@ -41,6 +41,11 @@ public:
     int ObjectIndex(const CBasicObj* object) const;
     // Whether the page holds nothing: no object and no body text frame with a row.
     bool IsBlank() const;
+    // The object under a point (page coordinates): objects above the text
+    // from the top one down; objects below the text only when the profile
+    // value "AltSel" (section "Settings", default 1) is 0 or Alt is held;
+    // then the worksheet's page header and footer; else nullptr.
+    CBasicObj* ObjectAt(CTableView* view, Point point) override;
 };
 
 }  // namespace corvane

@@ -1,68 +1,96 @@
 #include "document/text_row.h"
 
 #include "document/archive.h"
+#include "document/json_writer.h"
 
 namespace corvane {
 
 std::unique_ptr<CBasicObj> CSentence::Clone() const {
     auto c = std::make_unique<CSentence>();
     CloneBaseInto(*c);
-    c->Attributes = CloneAttributes(Attributes);
     c->Text = Text;
-    for (auto& a : c->Attributes)
-        if (auto* f = dynamic_cast<CAttrib_FollowObj*>(a.get()); f && f->Object) f->Object->SetParent(c.get());
+    c->Format = Format;
+    c->SingleByteHint = SingleByteHint;
+    if (c->Format.FollowObj) c->Format.FollowObj->SetParent(c.get());
     return c;
 }
 
 void CSentence::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
+        stored_ = CharFormatAttributes(Format);
         ar.WriteRect(rect_);
-        ar.WriteObjectArray(Attributes);
+        ar.WriteObjectArray(stored_);
         ar.WriteString(Text);
         return;
     }
     rect_ = ar.ReadRect();
-    ar.ReadObjectArray(Attributes);
+    AttributeList list;
+    if (!ar.ReadObjectArray(list)) return;
+    ApplyCharAttributes(Format, list);
     Text = ar.ReadString();
-    for (auto& a : Attributes)
-        if (auto* f = dynamic_cast<CAttrib_FollowObj*>(a.get()); f && f->Object) f->Object->SetParent(this);
+    if (Format.FollowObj) Format.FollowObj->SetParent(this);
+}
+
+void CSentence::DumpFields(JsonWriter& json) const {
+    json.Key("Rect");
+    json.RectArray(rect_);
+    DumpAttributes(json, "Attributes", CharFormatAttributes(Format));
+    json.Key("Text");
+    json.Utf8(CellsToUtf8(Text));
 }
 
 std::unique_ptr<CBasicObj> CTextRow::Clone() const {
     auto c = std::make_unique<CTextRow>();
     CloneBaseInto(*c);
-    c->Attributes = CloneAttributes(Attributes);
-    for (const auto& s : Sentences) {
+    c->Para = Para;
+    c->Wrapped = Wrapped;
+    for (const auto& s : Runs) {
         std::unique_ptr<CBasicObj> copy = s->Clone();
         copy->SetParent(c.get());
-        c->Sentences.push_back(std::unique_ptr<CSentence>(static_cast<CSentence*>(copy.release())));
+        c->Runs.push_back(std::unique_ptr<CSentence>(static_cast<CSentence*>(copy.release())));
     }
-    c->CurrentSentence = c->Sentences.empty() ? nullptr : c->Sentences.front().get();
+    c->FirstRun = c->Runs.empty() ? nullptr : c->Runs.front().get();
     return c;
 }
 
 void CTextRow::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
+        stored_ = ParaFormatAttributes(Para);
         ar.WriteRect(rect_);
-        ar.WriteObjectArray(Attributes);
-        ar.WriteObjectArray(Sentences);
+        ar.WriteObjectArray(stored_);
+        ar.WriteObjectArray(Runs);
         return;
     }
     rect_ = ar.ReadRect();
-    ar.ReadObjectArray(Attributes);
-    ar.ReadObjectArray(Sentences);
-    for (auto& s : Sentences) s->SetParent(this);
-    CurrentSentence = Sentences.empty() ? nullptr : Sentences.front().get();
+    AttributeList list;
+    if (!ar.ReadObjectArray(list)) return;
+    ApplyParaAttributes(Para, list);
+    ar.ReadObjectArray(Runs);
+    for (auto& s : Runs) s->SetParent(this);
+    FirstRun = Runs.empty() ? nullptr : Runs.front().get();
+}
+
+void CTextRow::DumpFields(JsonWriter& json) const {
+    json.Key("Rect");
+    json.RectArray(rect_);
+    DumpAttributes(json, "Attributes", ParaFormatAttributes(Para));
+    json.Key("Runs");
+    json.BeginArray();
+    for (const auto& s : Runs) DumpObject(json, s.get());
+    json.EndArray();
 }
 
 void TextObjContent::Serialize(Archive& ar, CBasicObj* owner) {
     if (ar.IsStoring()) {
+        stored_ = TextObjFormatAttributes(ObjFormat);
         ar.WriteObjectArray(Rows);
-        ar.WriteObjectArray(Attributes);
+        ar.WriteObjectArray(stored_);
         return;
     }
-    ar.ReadObjectArray(Rows);
-    ar.ReadObjectArray(Attributes);
+    if (!ar.ReadObjectArray(Rows)) return;
+    AttributeList list;
+    if (!ar.ReadObjectArray(list)) return;
+    ApplyTextObjAttributes(ObjFormat, list);
     for (auto& r : Rows) r->SetParent(owner);
 }
 
@@ -73,8 +101,16 @@ TextObjContent TextObjContent::Clone(CBasicObj* owner) const {
         copy->SetParent(owner);
         c.Rows.push_back(std::unique_ptr<CTextRow>(static_cast<CTextRow*>(copy.release())));
     }
-    c.Attributes = CloneAttributes(Attributes);
+    c.ObjFormat = ObjFormat;
     return c;
+}
+
+void TextObjContent::Dump(JsonWriter& json) const {
+    DumpAttributes(json, "ObjFormat", TextObjFormatAttributes(ObjFormat));
+    json.Key("Rows");
+    json.BeginArray();
+    for (const auto& r : Rows) DumpObject(json, r.get());
+    json.EndArray();
 }
 
 void RegisterTextRecordClasses() {

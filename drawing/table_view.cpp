@@ -9,16 +9,29 @@
 #include "document/vorel_data.h"
 #include "document/watermark.h"
 #include "document/work_form.h"
+#include "drawing/object_undo.h"
+#include "text/undo_manager.h"
 
 namespace corvane {
 
 namespace {
 constexpr Colour kShadowColour = 0x404040;
 constexpr int kShadowOffset = 2;
+
+ObjectView* ResolveTableView(CTableView* view) { return view; }
+
+int UndoLimit(const COFrame& frame) {
+    AppProfile* profile = frame.Services().profile;
+    return profile ? profile->GetInt("Settings", "MaxUndoTimes", UndoManager::kDefaultLimit)
+                   : UndoManager::kDefaultLimit;
+}
 }  // namespace
 
 CTableView::CTableView(COFrame& frame, CWorkForm* workForm, int controlId, ViewHost* host)
-    : frame_(frame), workForm_(workForm), controlId_(controlId), host_(host) {
+    : frame_(frame), workForm_(workForm), controlId_(controlId), host_(host),
+      undo_(std::make_unique<UndoManager>(&frame.Document(), UndoLimit(frame))) {
+    SetObjectViewResolver(&ResolveTableView);
+    undo_->SetStepHandler([this](bool) { Redraw(); });
     if (workForm_ && workForm_->ZoomPercent >= 10 && workForm_->ZoomPercent <= 400)
         zoom_ = workForm_->ZoomPercent;
 }
@@ -30,6 +43,8 @@ void CTableView::Attach(CWorkForm* workForm) {
     workForm_ = workForm;
     currentPage_ = 0;
     selection_.clear();
+    undo_->ClearUndo();
+    undo_->ClearRedo();
     UpdateScrollSize();
 }
 
@@ -167,6 +182,56 @@ void CTableView::Draw(Canvas& canvas, const Rect& clip) {
     canvas.Restore();
 }
 
+// --- the ObjectView services ------------------------------------------------------
+
+Point CTableView::PageOrigin(int pageIndex) const {
+    Rect r = PageDeviceRect(pageIndex);
+    return Point{r.left, r.top};
+}
+
+int CTableView::ProtectType() const { return frame_.Document().ProtectType; }
+
+AppProfile* CTableView::Profile() const { return frame_.Services().profile; }
+
+bool CTableView::IsAltDown() const { return host_ && host_->IsKeyDown(KeyState::Alt); }
+
+bool CTableView::IsSelected(const CBasicObj* object) const {
+    return object && std::find(selection_.begin(), selection_.end(), object) != selection_.end();
+}
+
+void CTableView::SetDocumentModified() { frame_.Document().SetModified(true); }
+
+void CTableView::ReflowBodyText(int pageIndex) {
+    CTablePage* page = workForm_ ? workForm_->GetPage(pageIndex) : nullptr;
+    if (!page) return;
+    for (const auto& frame : page->BodyTexts) frame->MarkForRelayout();
+    if (host_) host_->Invalidate(PageDeviceRect(pageIndex));
+}
+
+UndoManager& CTableView::GetUndoManager() { return *undo_; }
+
+void CTableView::RecordUndo(std::unique_ptr<UndoRecord> record) { undo_->Record(std::move(record)); }
+
+namespace {
+bool HoldsObject(const CBasicObj& owner, const CBasicObj* object) {
+    for (int i = 0; i < owner.ChildCount(); ++i) {
+        const CBasicObj* child = owner.GetChild(i);
+        if (child == object || HoldsObject(*child, object)) return true;
+    }
+    return false;
+}
+}  // namespace
+
+bool CTableView::ContainsObject(const CBasicObj* object) const {
+    if (!workForm_ || !object) return false;
+    for (int i = 0; i < workForm_->PageCount(); ++i) {
+        const CTablePage* page = workForm_->GetPage(i);
+        for (const auto& obj : page->Objects)
+            if (obj.get() == object || HoldsObject(*obj, object)) return true;
+    }
+    return false;
+}
+
 // --- mouse ---------------------------------------------------------------------
 
 namespace {
@@ -259,6 +324,7 @@ bool CTableView::PastePage() {
     std::unique_ptr<CTablePage> page = frame_.Serializer().ReadTablePage(*data);
     if (!page) return false;
     const int index = std::clamp(currentPage_ + 1, 0, workForm_->PageCount());
+    RecordUndo(PagePresenceRecord::ForInsertion(*this, page.get()));
     CTablePage* raw = workForm_->InsertPage(std::move(page), index);
     RenamePageObjects(*raw, index);
     workForm_->RenumberBodyTexts();
@@ -329,7 +395,9 @@ bool CTableView::OnCommand(int command) {
         case kCmdDeletePage: DeleteCurrentPage(); return true;
         case kCmdPageSetup: PageSetup(); return true;
         case kCmdWatermark: EditWatermark(); return true;
-        default: return false;
+        case kCmdEditUndo: undo_->Undo(); return true;
+        case kCmdEditRedo: undo_->Redo(); return true;
+        default: return OnObjectCommand(command);
     }
 }
 
@@ -350,7 +418,13 @@ bool CTableView::OnUpdateCommand(int command, CommandState& state) {
         case kCmdPastePage:
             state = CommandState{true, open && clipboard && clipboard->HasFormat(kClipTablePage), false};
             return true;
-        default: return false;
+        case kCmdEditUndo:
+            state = CommandState{true, open && undo_->CanUndo(), false};
+            return true;
+        case kCmdEditRedo:
+            state = CommandState{true, open && undo_->CanRedo(), false};
+            return true;
+        default: return OnUpdateObjectCommand(command, state);
     }
 }
 

@@ -3,8 +3,10 @@
 // a Canvas and talks to its window through a ViewHost.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "document/object_view.h"
 #include "drawing/frame.h"
 #include "platform/canvas.h"
 #include "platform/geometry.h"
@@ -14,8 +16,10 @@ namespace corvane {
 
 class CBasicObj;
 class CTablePage;
+class UndoManager;
+class UndoRecord;
 
-class CTableView : public CommandTarget {
+class CTableView : public CommandTarget, public ObjectView {
 public:
     CTableView(COFrame& frame, CWorkForm* workForm, int controlId, ViewHost* host);
     ~CTableView() override;
@@ -93,6 +97,39 @@ public:
     bool PageSetup();              // 2873
     bool EditWatermark();          // 41704
 
+    // --- objects: the ObjectView services -------------------------------------
+    Point PageOrigin(int pageIndex) const override;
+    int ProtectType() const override;
+    AppProfile* Profile() const override;
+    bool IsAltDown() const override;
+    bool IsSelected(const CBasicObj* object) const override;
+    void SetDocumentModified() override;
+    // Marks the page's body text frames for a new layout and repaints.
+    void ReflowBodyText(int pageIndex) override;
+
+    // --- undo (57643, 57644) ------------------------------------------------
+    // The view's undo manager; its limit is the profile value "MaxUndoTimes".
+    UndoManager& GetUndoManager();
+    // Records a new user action (mode 2, or the replay mode during undo/redo).
+    void RecordUndo(std::unique_ptr<UndoRecord> record);
+    // Whether the object is still in the worksheet (a page's list or below).
+    bool ContainsObject(const CBasicObj* object) const;
+
+    // --- object arrangement on the selection (object_commands.cpp) ----------
+    bool OnObjectCommand(int command);
+    bool OnUpdateObjectCommand(int command, CommandState& state);
+    bool AlignSelection(int command);          // 33025, 33044, 33034, 33035
+    bool CentreSelection(bool horizontally);   // 33038, 33037
+    bool SameSizeSelection(bool width, bool height);   // 33341..33343
+    bool SpaceSelection(bool horizontally);    // 33339, 33340
+    bool ChangeOrder(int command);             // 33045..33048
+    bool SetSelectionLayer(bool aboveText);    // 41717, 41718
+    bool ToggleLock();                         // 33060
+    bool LockAbsolutely();                     // 33155
+    bool GroupSelection();                     // 33159
+    bool UngroupSelection();                   // 33160
+    bool ObjectProperties();                   // 33158
+
 private:
     bool IsProtected() const;
     void Redraw();
@@ -105,6 +142,7 @@ private:
     int zoom_ = 100;
     int currentPage_ = 0;
     std::vector<CBasicObj*> selection_;
+    std::unique_ptr<UndoManager> undo_;
 };
 
 }  // namespace corvane

@@ -7,10 +7,10 @@
 
 #include "document/native_file.h"
 #include "document/vorel_data.h"
-#include "text/text_obj.h"
+#include "drawing/drawing_classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool registered = (corvane::RegisterTextClasses(), true);
+    static bool registered = (corvane::RegisterDrawingClasses(), true);
     (void)registered;
     corvane::EngineServices services;  // no dialogs: a password is never asked for
     static corvane::CVorelData doc(services);

@@ -58,6 +58,31 @@ struct FileDialogRequest {
     bool mustExist = true;
 };
 
+// The object properties sheet ("对象属性"): position and size, appearance
+// and "其它". In: the primary object's values and which pages to show; out:
+// the values and the page that was active on OK (only that page is applied).
+struct ObjectPropertiesData {
+    enum Page { kPositionPage = 0, kAppearancePage = 1, kOtherPage = 2 };
+    int activePage = kPositionPage;
+    bool showPosition = true;
+    bool showAppearance = true;
+    // Position and size, millimetres with one decimal; the object name.
+    double leftMm = 0, topMm = 0, widthMm = 0, heightMm = 0;
+    GbkString name;
+    // Appearance.
+    bool noFill = true;
+    std::uint32_t fillColor = 0xFF000000;
+    int hatchStyle = 99;  // 0..5, 99 none
+    std::uint32_t hatchColor = 0;
+    std::uint32_t lineColor = 0;
+    int lineStyle = 5;    // pen style, 5 no line
+    int lineWidth = 1;    // document units
+    // "其它": "&P.保护" and "&R.不打印".
+    bool locked = false;
+    bool noPrint = false;
+    friend bool operator==(const ObjectPropertiesData&, const ObjectPropertiesData&) = default;
+};
+
 class DialogHost {
 public:
     virtual ~DialogHost() = default;
@@ -75,6 +100,10 @@ public:
     virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
     // The colour dialog seeded with a colour (0x00BBGGRR).
     virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
+    // The object properties sheet; the default cancels.
+    virtual std::optional<ObjectPropertiesData> ObjectProperties(const ObjectPropertiesData& current) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace corvane

@@ -18,8 +18,11 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
+#include "platform/net.h"
 #include "platform/shell_exec.h"
+#include "platform/trash.h"
 #include "shell/drop_target.h"
+#include "shell/ftp_save_window.h"
 #include "shell/lookup_index.h"
 #include "shell/menu_decorator.h"
 #include "shell/message_prompter.h"
@@ -68,6 +71,11 @@ const QString kCaptionAfterNew = QStringLiteral("Corvane V1.1 ");
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 GbkString G(const QString& text) { return GbkString::FromUtf8(text.toStdString()); }
+
+// A document path that names a file (not empty, not a web or FTP address).
+bool IsLocalFile(const QString& path) {
+    return !path.isEmpty() && ClassifyAddress(path.toStdString()) == AddressKind::kLocal;
+}
 
 // Options that take a value in the headless form of the command line.
 bool OptionTakesValue(const QString& option) {
@@ -1035,8 +1043,7 @@ void MainWindow::NewDocument() {
     state_.documentPath.clear();
     fileDialog_.setFileName(QString());
     component_->NewBlankDocument();
-    // The database controls go off with the companion database's own work.
-    zoomBox_->setCurrentIndex(3);
+    DatabaseControlsOff();
     setWindowTitle(kCaptionAfterNew);
 }
 
@@ -1057,6 +1064,9 @@ bool MainWindow::SaveCommand() {
     fileDialog_.setTitle(QStringLiteral("保存"));
     if (!component_->IsModified()) return true;
     QString path = state_.documentPath;
+    // A document opened from a web or FTP address has no file to write back
+    // to: it is saved like a new one, under a name chosen here.
+    if (ClassifyAddress(path.toStdString()) != AddressKind::kLocal) path.clear();
     if (path.isEmpty()) {
         if (!fileDialog_.Run()) return false;
         path = fileDialog_.fileName();
@@ -1074,17 +1084,53 @@ bool MainWindow::SaveCommand() {
 void MainWindow::SaveAsCommand() {
     fileDialog_.setMode(FileDialog::SaveMode);
     fileDialog_.setTitle(QStringLiteral("另存为"));
+    const QString oldPath = state_.documentPath;
     if (!fileDialog_.Run()) return;
     const QString chosen = fileDialog_.fileName();
-    component_->SaveDocumentCopy(chosen);
-    const QString oldPath = state_.documentPath;
-    if (!oldPath.isEmpty()) {
-        state_.database.path = oldPath.left(oldPath.size() - 3) + QStringLiteral("vdb");
-        // The copy of the companion database to the new name comes with the
-        // companion database's own work.
+    // Taking on the new name when nothing was written there would point the
+    // caption, the next Save and the companion database at a file that does
+    // not hold the document: a failed copy warns and keeps the old name.
+    if (!component_->SaveDocumentCopy(chosen)) {
+        Ask(U(kAccessFailedText), U(kPromptCaption), MsgIcon::Warning);
+        fileDialog_.setFileName(oldPath);
+        return;
     }
+    if (IsLocalFile(oldPath)) state_.database.path = CompanionDatabase::PathBeside(oldPath);
+    CopyCompanionDatabaseOnSaveAs(oldPath, chosen);
     state_.documentPath = chosen;
     setWindowTitle(kCaptionWithPath + chosen);
+}
+
+void MainWindow::CopyCompanionDatabaseOnSaveAs(const QString& oldPath, const QString& newPath) {
+    // Only a document kept in a file has a database beside it.
+    if (!IsLocalFile(oldPath)) return;
+    const QString from = CompanionDatabase::PathBeside(oldPath);
+    const QString to = CompanionDatabase::PathBeside(newPath);
+    if (to != from && QFileInfo::exists(to)) {
+        database_->CloseFile(to);
+        // Into the trash, not deleted: the user can still get it back.
+        MoveToTrash(to.toStdString(), options_.dataHome.toStdString());
+    }
+    if (to != from) database_->CopyTo(from, to);
+}
+
+void MainWindow::DatabaseControlsOff() {
+    for (int button : {22, 23, 28, 29, 30, 31, 32, 34}) Button(2, button)->setEnabled(false);
+    MirrorDatabaseButtons();
+    recordNumberBox_->setEnabled(false);
+    // 100%; the component's own zoom is not touched.
+    zoomBox_->setCurrentIndex(3);
+}
+
+void MainWindow::ShowFtpSaveWindow() {
+    FtpSaveWindow window(
+        [this](const QString& server, const QString& user, const QString& password,
+               const QString& remoteName) {
+            // The component reports success and failure itself.
+            component_->SaveToFtp(server, user, password, remoteName);
+        },
+        this);
+    window.exec();
 }
 
 void MainWindow::SaveAndEnd() {
@@ -1103,11 +1149,13 @@ void MainWindow::ExitCommand() {
 
 void MainWindow::OpenUrlCommand() {
     if (!ModifiedPrompt()) return;
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        this, QStringLiteral("打开URL"), QStringLiteral("请输入全球广域网地址(URL)或指定您要打开的本地文件"),
-        QLineEdit::Normal, QGuiApplication::clipboard()->text(), &ok);
-    if (ok) OpenDocumentPath(text);
+    QInputDialog box(this);
+    box.setObjectName(QStringLiteral("OpenUrlBox"));
+    box.setWindowTitle(QStringLiteral("打开URL"));
+    box.setLabelText(QStringLiteral("请输入全球广域网地址(URL)或指定您要打开的本地文件"));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(QGuiApplication::clipboard()->text());
+    if (box.exec() == QDialog::Accepted) OpenDocumentPath(box.textValue());
 }
 
 void MainWindow::OpenTemplateFolder() { OpenWithSystem(templateFolder_); }

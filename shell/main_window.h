@@ -19,6 +19,7 @@
 
 #include "component/component_interface.h"
 #include "platform/prompter.h"
+#include "shell/companion_database.h"
 #include "shell/file_dialog.h"
 #include "shell/image_strip.h"
 #include "shell/shell_state.h"
@@ -165,10 +166,17 @@ private:
     void ExitCommand();
     void ShowOpenSaveFailure();
     bool OpenWithSystem(const QString& target);
+    // The modal "保存FTP" window; its "确认" calls SaveToFtp.
+    void ShowFtpSaveWindow();
+    // Copy on save as: the database beside the old path goes to the new one;
+    // one already beside the new path goes to the trash first.
+    void CopyCompanionDatabaseOnSaveAs(const QString& oldPath, const QString& newPath);
+    // Database controls off: the eight database buttons and menu items and
+    // the record number box disabled, 100% in the zoom box.
+    void DatabaseControlsOff();
 
     // Windows of their own that arrive with their own work; until then the
     // commands that show them have no handler.
-    void ShowFtpSaveWindow() {}
     void ShowPageImageWindow() {}
     void ShowDeviceImportWindow() {}
     void ShowStructureManagerWindow() {}
@@ -187,8 +195,8 @@ private:
     void DeleteCurrentRecord() {}
     void BrowseData() {}
     void GoToRecord() {}
-    void CloseCompanionDatabase() {}
-    void BindCompanionDatabase() {}
+    void CloseCompanionDatabase() { database_->CloseIfBound(state_); }
+    void BindCompanionDatabase() { database_->BindAfterOpen(state_); }
 
     MsgAnswer Ask(const QString& text, const QString& caption, MsgIcon icon,
                   MsgButtons buttons = MsgButtons::Ok);
@@ -199,6 +207,8 @@ private:
     Prompter* prompter_ = nullptr;
     std::unique_ptr<SharedImageStrip> strip_;
     FileDialog fileDialog_;
+    // Does nothing until the table-database engine provides its own.
+    std::unique_ptr<CompanionDatabase> database_ = std::make_unique<CompanionDatabase>();
 
     QWidget* client_ = nullptr;
     QGroupBox* panel_ = nullptr;

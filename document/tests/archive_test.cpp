@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -211,10 +212,22 @@ TEST_F(ArchiveTest, PasswordScrambling) {
         for (std::size_t i = 0; i < t.size(); ++i) EXPECT_NE(stored.bytes()[i], t.bytes()[i]) << typed;
         EXPECT_EQ(UnscramblePassword(stored), t);
     }
-    EXPECT_TRUE(ScramblePassword(Gbk("中文密码")).empty());
-    EXPECT_TRUE(ScramblePassword(GbkString::FromBytes("\x1F" "abc")).empty());
-    EXPECT_TRUE(ScramblePassword(Gbk("\r\n中")).empty());
     EXPECT_TRUE(ScramblePassword(GbkString()).empty());
+}
+
+// A password that does not begin with printable ASCII is stored scrambled, not
+// dropped: a Chinese first character survives the round trip.
+TEST_F(ArchiveTest, PasswordWithANonAsciiFirstCharacterSurvives) {
+    for (GbkString t : {Gbk("中文密码"), GbkString::FromBytes("\x1F" "abc"), Gbk("\r\n中"),
+                        GbkString::FromBytes("\r")}) {
+        GbkString stored = ScramblePassword(t);
+        ASSERT_EQ(stored.size(), t.size());
+        EXPECT_NE(stored, t);
+        EXPECT_EQ(UnscramblePassword(stored), t);
+        EXPECT_FALSE(PasswordIsPlainAscii(t));
+    }
+    EXPECT_TRUE(PasswordIsPlainAscii(Gbk("\r\nabc")));
+    EXPECT_TRUE(PasswordIsPlainAscii(Gbk("a中")));
 }
 
 // --- the document file ---------------------------------------------------------
@@ -250,7 +263,7 @@ TEST_F(ArchiveTest, FieldsSurviveARoundTrip) {
     doc.OpenPassword = GbkString::FromBytes("open");
     doc.SheetCounter = 7;
     CWorkForm* form = doc.GetWorkForm(0);
-    form->SheetPassword = GbkString::FromBytes("sheet");
+    form->SheetPassword = Gbk("表sheet");  // a Chinese first character is kept too
     form->Watermark.String = Gbk("机密");
     form->PageColNum = 3;
     form->PageNumShowTotal = 1;
@@ -266,7 +279,7 @@ TEST_F(ArchiveTest, FieldsSurviveARoundTrip) {
     ASSERT_TRUE(ReadNativeBytes(back, bytes, GbkString::FromBytes("open"), false, services).ok);
     EXPECT_EQ(DumpDocumentJson(back), DumpDocumentJson(doc));
     EXPECT_EQ(back.OpenPassword, GbkString::FromBytes("open"));
-    EXPECT_EQ(back.GetWorkForm(0)->SheetPassword, GbkString::FromBytes("sheet"));
+    EXPECT_EQ(back.GetWorkForm(0)->SheetPassword, Gbk("表sheet"));
     EXPECT_EQ(back.GetWorkForm(0)->Pages[0]->BodyTexts.size(), 3u);
     EXPECT_EQ(back.FindDocInfo()->EmendSettings, GbkString::FromBytes("<x/>"));
     EXPECT_EQ(WriteNativeBytes(back), bytes);
@@ -407,6 +420,9 @@ TEST_F(ArchiveTest, DamagedBuffersFailCleanlyAndLeaveANewDocument) {
         if (r.ok) continue;  // a flipped byte may still leave a valid file
         ++failures;
         EXPECT_EQ(DumpDocumentJson(doc), freshDump) << name;
+        // A flip in the open password's length makes a password that was not
+        // given: that failure has no message of its own.
+        if (r.messageId == 0 && r.detail == "the open password was not given") continue;
         if (r.messageId != 41654) {
             EXPECT_EQ(r.messageId, 61728) << name;
             EXPECT_EQ(r.message, Gbk("非预期的文件格式。")) << name;
@@ -532,22 +548,22 @@ TEST_F(ArchiveTest, GroupAddChildAndScaledBound) {
 
 TEST_F(ArchiveTest, TextRecordsRoundTripByteForByte) {
     // CTextObj (filled, rows, attributes) with a row of two runs; one run has
-    // bold and red (type 4 first: written attributes go to the head of the list),
-    // a following object and a revision.
+    // red, bold, a following object and a revision, stored in the reverse of
+    // the walking order (each written attribute goes to the head of the list).
     Bytes data = Hand()
         .cls(2000, "CTextObj").base(0, 0, 100, 50).d(1)
         .w(1).cls(2000, "CTextRow").rect(0, 0, 100, 10)
             .w(1).cls(2000, "CAttrib_Int").w(14).d(1)                 // alignment
             .w(2).cls(2000, "CSentence").rect(0, 0, 40, 10)
-                .w(4).w(0x8005).w(4).d(700)                           // weight 700
-                     .cls(2000, "CAttrib_Color").w(3).d(0x0000FF)     // red
-                     .cls(2000, "CAttrib_FollowObj").w(29).cls(2000, "CBasicObj").base(1, 1, 2, 2)
-                     .cls(2000, "CAttrib_Emend").w(36).cls(2, "CEmendInfo")
+                .w(4).cls(2000, "CAttrib_Emend").w(36).cls(2, "CEmendInfo")
                          .w(1).cls(1, "CEmend").s("who").w(1).d(7).d(8)
-                .s("ab")
+                     .cls(2000, "CAttrib_FollowObj").w(29).cls(2000, "CBasicObj").base(1, 1, 2, 2)
+                     .w(0x8005).w(4).d(700)                           // weight 700
+                     .cls(2000, "CAttrib_Color").w(3).d(0x0000FF)     // red
+                .s(std::string("a\0b\0", 4))
             .w(0x8007).rect(40, 0, 100, 10).w(0).s("\xD6\xD0")
-        .w(2).cls(2000, "CAttrib_String").w(26).s("x")
-             .cls(2000, "CAttrib_HyperLink").w(30).w(1).s("http://a")
+        .w(4).cls(2000, "CAttrib_String").w(26).s("x")             // menu name
+             .w(0x8005).w(18).d(15).w(0x8005).w(17).d(15).w(0x8005).w(16).d(15)  // margins
         .b;
     Archive in = Archive::ForReading(data);
     auto obj = in.ReadObjectAs<CBasicObj>("CTextObj");
@@ -557,17 +573,18 @@ TEST_F(ArchiveTest, TextRecordsRoundTripByteForByte) {
     ASSERT_EQ(frame->content_.Rows.size(), 1u);
     CTextRow* row = frame->content_.Rows[0].get();
     EXPECT_EQ(row->GetParent(), frame);
-    ASSERT_EQ(row->Sentences.size(), 2u);
-    EXPECT_EQ(row->CurrentSentence, row->Sentences[0].get());
-    CSentence* run = row->Sentences[0].get();
+    ASSERT_EQ(row->Runs.size(), 2u);
+    EXPECT_EQ(row->FirstRun, row->Runs[0].get());
+    EXPECT_EQ(row->Para.Alignment, 1);
+    CSentence* run = row->Runs[0].get();
     EXPECT_EQ(run->GetParent(), row);
-    EXPECT_EQ(run->Text, GbkString::FromBytes("ab"));
-    ASSERT_EQ(run->Attributes.size(), 4u);
-    EXPECT_EQ(run->Attributes[0]->Type, 4);
-    auto* follow = dynamic_cast<CAttrib_FollowObj*>(run->Attributes[2].get());
-    ASSERT_TRUE(follow && follow->Object);
-    EXPECT_EQ(follow->Object->GetParent(), run);
-    EXPECT_EQ(row->Sentences[1]->Text, Gbk("中"));
+    EXPECT_EQ(run->Text, GbkString::FromBytes(std::string("a\0b\0", 4)));
+    EXPECT_EQ(run->Format.Weight, 700);
+    EXPECT_EQ(run->Format.FontColor, 0x0000FFu);
+    ASSERT_TRUE(run->Format.FollowObj && run->Format.Emend);
+    EXPECT_EQ(run->Format.FollowObj->GetParent(), run);
+    EXPECT_EQ(row->Runs[1]->Text, Gbk("中"));
+    EXPECT_EQ(frame->content_.ObjFormat.MenuName, GbkString::FromBytes("x"));
 
     Archive out = Archive::ForWriting();
     out.WriteObject(obj.get());
@@ -585,8 +602,10 @@ TEST_F(ArchiveTest, RevisionInfoOfSchemaOneHoldsOneEntry) {
     auto info = in.ReadObjectAs<CEmendInfo>();
     ASSERT_TRUE(info) << in.Error();
     ASSERT_EQ(info->Entries.size(), 1u);
-    EXPECT_EQ(info->Entries[0]->Text, GbkString::FromBytes("who"));
-    EXPECT_EQ(info->Entries[0]->Value2, 4);
+    EXPECT_EQ(info->Entries[0]->Author, GbkString::FromBytes("who"));
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &info->Entries[0]->Time, sizeof bits);
+    EXPECT_EQ(bits, 0x0000000400000003ull);
 }
 
 // --- files and clipboard -------------------------------------------------------------
@@ -745,10 +764,10 @@ TEST_F(ArchiveTest, DISABLED_WriteCorpus) {
     auto row = std::make_unique<CTextRow>();
     auto run = std::make_unique<CSentence>();
     run->Text = Gbk("正文");
-    run->Attributes.push_back(std::make_unique<CAttrib_Int>(4, 700));
-    run->Attributes.push_back(std::make_unique<CAttrib_String>(1, Gbk("黑体")));
-    row->Sentences.push_back(std::move(run));
-    row->Attributes.push_back(std::make_unique<CAttrib_Int>(14, 1));
+    run->Format.Weight = 700;
+    run->Format.FontName = Gbk("黑体");
+    row->Runs.push_back(std::move(run));
+    row->Para.Alignment = 1;
     text->content_.Rows.push_back(std::move(row));
     form->Pages[0]->AddObject(std::move(text));
     rich.InsertWorkForm(CWorkForm::CreateNew(Gbk("工作表2")), 1);

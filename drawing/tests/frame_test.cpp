@@ -240,9 +240,11 @@ TEST(Frame, RoutesPageCommandsToTheCurrentView) {
     EXPECT_TRUE(f.frame->OnCommand(kCmdInsertPageAfter));
     EXPECT_EQ(f.frame->ViewOf(1)->GetPageCount(), 2);
     EXPECT_EQ(f.frame->ViewOf(0)->GetPageCount(), 1);
-    EXPECT_FALSE(f.frame->OnCommand(kCmdAlignLeft));  // nobody handles it yet
+    // Object commands reach the current view too; without a selection they are disabled.
+    EXPECT_TRUE(f.frame->OnCommand(kCmdAlignLeft));
     CommandState state;
-    EXPECT_FALSE(f.frame->OnUpdateCommand(kCmdAlignLeft, state));
+    EXPECT_TRUE(f.frame->OnUpdateCommand(kCmdAlignLeft, state));
+    EXPECT_FALSE(state.enabled);
 }
 
 }  // namespace

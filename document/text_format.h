@@ -1,0 +1,126 @@
+// The character, paragraph and text-object formats of text, and their stored
+// form: a list of attribute objects, one per field that differs from a freshly
+// initialised record, each written attribute put at the head of the list (so
+// the list holds the reverse of the walking order).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "document/attribute.h"
+#include "platform/gbk_string.h"
+
+namespace corvane {
+
+class CBasicObj;
+class JsonWriter;
+
+// Attribute type numbers.
+enum AttributeId : std::uint16_t {
+    kAttrFontName = 1,
+    kAttrFontNum = 2,
+    kAttrFontColor = 3,
+    kAttrWeight = 4,
+    kAttrItalic = 5,
+    kAttrVerAlignment = 6,
+    kAttrCharMargin = 7,
+    kAttrUnderLine = 8,
+    kAttrDeleteLine = 9,
+    kAttrWidthScale = 10,
+    kAttrSenType = 11,
+    kAttrAlignment = 14,
+    kAttrLineSpace = 15,
+    kAttrLeftMargin = 16,
+    kAttrTopMargin = 17,
+    kAttrRightMargin = 18,
+    kAttrSenMacro = 19,
+    kAttrMenuName = 26,
+    kAttrInputMode = 27,
+    kAttrObjName = 28,
+    kAttrFollowObj = 29,
+    kAttrCharEffect = 31,
+    kAttrSenGroundColor = 32,
+    kAttrDrawRowLine = 33,
+    kAttrRowLineColor = 34,
+    kAttrFirstLineIndent = 35,
+    kAttrEmend = 36,
+    kAttrInputList = 37,
+};
+
+// The character format of a run (and the typing format of a text object).
+// The inline object and the revision history are owned; copies clone them.
+struct CharFormat {
+    CharFormat();
+    ~CharFormat();
+    CharFormat(const CharFormat& other);
+    CharFormat& operator=(const CharFormat& other);
+    CharFormat(CharFormat&&) noexcept;
+    CharFormat& operator=(CharFormat&&) noexcept;
+
+    GbkString FontName;             // 1, "宋体"
+    Colour FontColor = 0;           // 3
+    std::int32_t Weight = 400;      // 4
+    std::int32_t Italic = 0;        // 5
+    std::int32_t CharMargin = 0;    // 7
+    std::int32_t UnderLine = 0;     // 8
+    std::int32_t DeleteLine = 0;    // 9
+    std::int32_t WidthScale = 100;  // 10
+    std::int32_t SenType = 0;       // 11
+    GbkString SenMacro;             // 19
+    std::unique_ptr<CBasicObj> FollowObj;  // 29
+    Colour SenGroundColor = 0xFFFFFF;      // 32
+    std::int32_t CharEffect = 0;           // 31
+    std::int32_t FontNum = -9;             // 2
+    std::unique_ptr<CEmendInfo> Emend;     // 36
+};
+
+struct ParaFormat {
+    std::int32_t LineSpace = 20;       // 15
+    std::int32_t Alignment = 3;        // 14
+    std::int32_t VerAlignment = 2;     // 6
+    std::int32_t FirstLineIndent = 0;  // 35
+    friend bool operator==(const ParaFormat&, const ParaFormat&) = default;
+};
+
+struct TextObjFormat {
+    std::int32_t LeftMargin = 15;   // 16
+    std::int32_t TopMargin = 15;    // 17
+    std::int32_t RightMargin = 15;  // 18
+    GbkString MenuName;             // 26
+    std::int32_t InputMode = 1;     // 27 (a 16-bit value, stored as an int attribute)
+    GbkString ObjName;              // 28
+    std::int32_t DrawRowLine = 0;   // 33
+    Colour RowLineColor = 0;        // 34
+    GbkString InputList;            // 37
+    friend bool operator==(const TextObjFormat&, const TextObjFormat&) = default;
+};
+
+// The stored lists. The inline object and the history are not copied into
+// the list: its attributes refer to the format's own objects, so the list
+// must not outlive the format (and must live while the archive writes).
+AttributeList CharFormatAttributes(const CharFormat& format);
+AttributeList ParaFormatAttributes(const ParaFormat& format);
+// The margins are always written (a fresh record's margins of 5 would
+// otherwise be lost on objects whose constructor gives 15).
+AttributeList TextObjFormatAttributes(const TextObjFormat& format);
+
+// Loading: every known attribute sets its field (the inline object and the
+// history are moved out of the list); unknown types are ignored. A number
+// field takes an int or a colour attribute (both hold 32 bits); a known type
+// of any other attribute class is ignored.
+void ApplyCharAttributes(CharFormat& format, AttributeList& list);
+void ApplyParaAttributes(ParaFormat& format, const AttributeList& list);
+void ApplyTextObjAttributes(TextObjFormat& format, const AttributeList& list);
+
+// A size attribute from an older file held a font height: a stored value
+// above 184 that is one of the old heights becomes the point size at the same
+// place; a value that converts to 0 becomes -9; others are kept.
+std::int32_t FontNumFromStored(std::int32_t stored);
+
+// Writes `list` under `key` as an array of attribute objects.
+void DumpAttributes(JsonWriter& json, const char* key, const AttributeList& list);
+// The cells of a run as UTF-8: a single-byte cell (c, 0) gives c, a
+// double-byte cell its GBK character.
+std::string CellsToUtf8(const GbkString& cells);
+
+}  // namespace corvane

@@ -1,0 +1,113 @@
+#include "table/table_classes.h"
+
+#include "document/native_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/attribute.h"
+#include "document/table_page.h"
+#include "document/text_row.h"
+#include "document/vorel_data.h"
+#include "document/work_form.h"
+#include "table/cell_attrib.h"
+#include "table/expression.h"
+#include "table/table_cell.h"
+#include "table/table_chart.h"
+#include "table/table_frame.h"
+#include "text/text_obj.h"
+
+namespace corvane {
+
+namespace {
+
+template <class T>
+void Add(const char* base) {
+    ClassRegistry::Instance().Register(
+        {T::kClassName, T::kSchema, [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); },
+         base});
+}
+
+struct PlacedTable {
+    CTableFrame* table;
+    CTablePage* page;
+    int pageIndex;
+};
+
+void CollectTables(CBasicObj* obj, CTablePage* page, int pageIndex, std::vector<PlacedTable>& out,
+                   int depth) {
+    // Objects nest only as deep as an archive may make them.
+    if (!obj || depth > 64) return;
+    if (auto* table = dynamic_cast<CTableFrame*>(obj)) {
+        out.push_back({table, page, pageIndex});
+        for (const auto& cell : table->Cells()) CollectTables(cell.get(), page, pageIndex, out, depth + 1);
+        return;
+    }
+    for (int i = 0; i < obj->ChildCount(); ++i)
+        CollectTables(obj->GetChild(i), page, pageIndex, out, depth + 1);
+    // Objects that flow with a text (a table inserted into body text).
+    if (auto* text = dynamic_cast<CTextObj*>(obj))
+        for (const auto& row : text->Content.Rows)
+            for (const auto& run : row->Runs)
+                CollectTables(run->Format.FollowObj.get(), page, pageIndex, out, depth + 1);
+}
+
+}  // namespace
+
+void RegisterTableClasses() {
+    RegisterTextClasses();
+    Add<CTableFrame>(CFilledObj::kClassName);
+    Add<CTableRC>(CBasicObj::kClassName);
+    Add<CTableCell>(CTextObj::kClassName);
+    Add<CExpression>("");
+    Add<CCell_Attrib>("");
+    Add<CAttrib_Amount>(CCell_Attrib::kClassName);
+    Add<CAttrib_Money>(CCell_Attrib::kClassName);
+    Add<CAttrib_Percent>(CCell_Attrib::kClassName);
+    Add<CAttrib_Accountant>(CCell_Attrib::kClassName);
+    Add<CAttrib_Special>(CCell_Attrib::kClassName);
+    Add<CAttrib_Text>(CCell_Attrib::kClassName);
+    Add<CTableChart>(CFilledObj::kClassName);
+    Add<CAxis>(CBasicObj::kClassName);
+    Add<CPieChart>(CBasicObj::kClassName);
+    Add<CPieCell>(CBasicObj::kClassName);
+    // Loaded tables give their cell texts back to the document.
+    static const bool stepAdded = [] {
+        AddAfterLoadStep([](CVorelData& doc) { ReattachTableCellTexts(doc); });
+        return true;
+    }();
+    (void)stepAdded;
+}
+
+int ReattachTableCellTexts(CWorkForm& form) {
+    std::vector<PlacedTable> tables;
+    for (std::size_t p = 0; p < form.Pages.size(); ++p) {
+        CTablePage* page = form.Pages[p].get();
+        for (const auto& obj : page->Objects) CollectTables(obj.get(), page, static_cast<int>(p), tables, 0);
+        for (const auto& obj : page->BodyTexts) CollectTables(obj.get(), page, static_cast<int>(p), tables, 0);
+    }
+    // Table numbers from 1 up; a table never numbered (0) comes first rather
+    // than being left out, and equal numbers keep the order of the pages.
+    std::stable_sort(tables.begin(), tables.end(),
+                     [](const PlacedTable& a, const PlacedTable& b) { return a.table->TableNum < b.table->TableNum; });
+    int count = 0;
+    for (const PlacedTable& placed : tables) {
+        for (const auto& cell : placed.table->Cells()) {
+            cell->SetParent(placed.table);
+            cell->SetPageRef(placed.page);
+            cell->SetPageIndex(placed.pageIndex);
+            cell->MarkForRelayout();
+            ++count;
+        }
+    }
+    return count;
+}
+
+int ReattachTableCellTexts(CVorelData& doc) {
+    int count = 0;
+    for (const auto& form : doc.WorkFormArray)
+        if (form) count += ReattachTableCellTexts(*form);
+    return count;
+}
+
+}  // namespace corvane

@@ -48,6 +48,9 @@ public:
     std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override {
         return target_->ChooseColour(initial);
     }
+    std::optional<ObjectPropertiesData> ObjectProperties(const ObjectPropertiesData& c) override {
+        return target_->ObjectProperties(c);
+    }
 
 private:
     DialogHost* target_;

@@ -417,6 +417,235 @@ DocInfoData DocInfoDialog::Result() const {
     return out;
 }
 
+// ---------------------------------------------------------- object properties
+
+namespace {
+
+struct ValueName {
+    int value;
+    const char* textUtf8;
+};
+
+// Windows hatch styles; "无" is the stored 99.
+constexpr ValueName kHatchStyles[] = {
+    {99, "无"},     {0, "水平线"},   {1, "垂直线"}, {2, "左上斜线"},
+    {3, "右上斜线"}, {4, "十字线"}, {5, "斜十字线"},
+};
+
+// Pen styles 0..5 and the thick and multi-line styles of closed outlines.
+constexpr ValueName kLineStyles[] = {
+    {0, "实线"},       {1, "虚线"},         {2, "点线"},          {3, "点划线"},
+    {4, "双点划线"},   {5, "无线条"},       {100, "粗实线"},      {101, "特粗实线"},
+    {102, "双线"},     {103, "粗双线"},     {104, "外粗内细双线"}, {105, "外细内粗双线"},
+    {106, "三线"},
+};
+
+// A combo of stored values; a value the list does not know is kept as an
+// entry of its own so that OK writes back what was there.
+template <std::size_t N>
+QComboBox* MakeValueCombo(const char* name, const ValueName (&entries)[N], int value,
+                          QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    for (const ValueName& e : entries) combo->addItem(QString::fromUtf8(e.textUtf8), e.value);
+    int index = combo->findData(value);
+    if (index < 0) {
+        combo->addItem(QString::number(value), value);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+    return combo;
+}
+
+QDoubleSpinBox* MakeMmSpin(const char* name, double lo, double value, QWidget* parent) {
+    auto* spin = new QDoubleSpinBox(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setDecimals(1);
+    spin->setSingleStep(0.1);
+    spin->setRange(lo, 99999.9);
+    spin->setValue(value);
+    return spin;
+}
+
+// The colour lives in the property "colour"; the automatic colour shows white.
+void SetButtonColour(QPushButton* button, std::uint32_t colour) {
+    QPixmap swatch(32, 14);
+    swatch.fill(ToQColor(colour == kAutoColour ? 0xFFFFFF : colour));
+    button->setIcon(QIcon(swatch));
+    button->setIconSize(swatch.size());
+    button->setProperty("colour", QVariant::fromValue<uint>(colour));
+}
+
+QPushButton* MakeColourButton(const char* name, std::uint32_t colour, QWidget* parent) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    SetButtonColour(button, colour);
+    return button;
+}
+
+std::uint32_t ButtonColour(const QPushButton* button) {
+    return button->property("colour").toUInt();
+}
+
+QLabel* BuddyLabel(const char* textUtf8, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(textUtf8), parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+ObjectPropertiesDialog::ObjectPropertiesDialog(const ObjectPropertiesData& current,
+                                               DialogHost* host, QWidget* parent)
+    : QDialog(parent), host_(host), data_(current) {
+    setObjectName(QStringLiteral("objectPropertiesDialog"));
+    QString caption = Utf8ToQString(ResStringUtf8(41539));
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("对象属性") : caption);
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("objectPropertiesTabs"));
+
+    if (current.showPosition) {
+        auto* page = new QWidget(tabs_);
+        page->setObjectName(QStringLiteral("positionPage"));
+        page->setProperty("page", int(ObjectPropertiesData::kPositionPage));
+        auto* grid = new QGridLayout(page);
+        left_ = MakeMmSpin("leftSpin", -99999.9, current.leftMm, page);
+        top_ = MakeMmSpin("topSpin", -99999.9, current.topMm, page);
+        width_ = MakeMmSpin("widthSpin", 0.0, current.widthMm, page);
+        height_ = MakeMmSpin("heightSpin", 0.0, current.heightMm, page);
+        name_ = new QLineEdit(ToQString(current.name), page);
+        name_->setObjectName(QStringLiteral("nameEdit"));
+        grid->addWidget(BuddyLabel("&L.左边(毫米):", left_, page), 0, 0);
+        grid->addWidget(left_, 0, 1);
+        grid->addWidget(BuddyLabel("&T.顶边(毫米):", top_, page), 0, 2);
+        grid->addWidget(top_, 0, 3);
+        grid->addWidget(BuddyLabel("&W.宽度(毫米):", width_, page), 1, 0);
+        grid->addWidget(width_, 1, 1);
+        grid->addWidget(BuddyLabel("&H.高度(毫米):", height_, page), 1, 2);
+        grid->addWidget(height_, 1, 3);
+        grid->addWidget(BuddyLabel("&N.对象名称:", name_, page), 2, 0);
+        grid->addWidget(name_, 2, 1, 1, 3);
+        grid->setRowStretch(3, 1);
+        tabs_->addTab(page, QStringLiteral("位置和大小"));
+    }
+
+    if (current.showAppearance) {
+        auto* page = new QWidget(tabs_);
+        page->setObjectName(QStringLiteral("appearancePage"));
+        page->setProperty("page", int(ObjectPropertiesData::kAppearancePage));
+        auto* pageLayout = new QVBoxLayout(page);
+
+        auto* fillBox = new QGroupBox(QStringLiteral("填充"), page);
+        auto* fillGrid = new QGridLayout(fillBox);
+        noFill_ = new QCheckBox(QStringLiteral("&F.不填充"), fillBox);
+        noFill_->setObjectName(QStringLiteral("noFillCheck"));
+        noFill_->setChecked(current.noFill);
+        fillColour_ = MakeColourButton("fillColorButton", current.fillColor, fillBox);
+        hatch_ = MakeValueCombo("hatchStyleCombo", kHatchStyles, current.hatchStyle, fillBox);
+        hatchColour_ = MakeColourButton("hatchColorButton", current.hatchColor, fillBox);
+        fillGrid->addWidget(noFill_, 0, 0, 1, 2);
+        fillGrid->addWidget(BuddyLabel("&C.填充颜色:", fillColour_, fillBox), 1, 0);
+        fillGrid->addWidget(fillColour_, 1, 1);
+        fillGrid->addWidget(BuddyLabel("&S.阴影样式:", hatch_, fillBox), 2, 0);
+        fillGrid->addWidget(hatch_, 2, 1);
+        fillGrid->addWidget(BuddyLabel("&O.阴影颜色:", hatchColour_, fillBox), 3, 0);
+        fillGrid->addWidget(hatchColour_, 3, 1);
+        pageLayout->addWidget(fillBox);
+
+        auto* lineBox = new QGroupBox(QStringLiteral("线条"), page);
+        auto* lineGrid = new QGridLayout(lineBox);
+        lineColour_ = MakeColourButton("lineColorButton", current.lineColor, lineBox);
+        lineStyle_ = MakeValueCombo("lineStyleCombo", kLineStyles, current.lineStyle, lineBox);
+        lineWidth_ = MakeSpin("lineWidthSpin", 0, 1000, current.lineWidth, lineBox);
+        lineGrid->addWidget(BuddyLabel("&I.线条颜色:", lineColour_, lineBox), 0, 0);
+        lineGrid->addWidget(lineColour_, 0, 1);
+        lineGrid->addWidget(BuddyLabel("&Y.线型:", lineStyle_, lineBox), 1, 0);
+        lineGrid->addWidget(lineStyle_, 1, 1);
+        lineGrid->addWidget(BuddyLabel("&D.线宽(0.1毫米):", lineWidth_, lineBox), 2, 0);
+        lineGrid->addWidget(lineWidth_, 2, 1);
+        pageLayout->addWidget(lineBox);
+        pageLayout->addStretch();
+
+        // The fill settings keep their values while "不填充" is ticked, greyed.
+        auto followNoFill = [this] {
+            const bool on = !noFill_->isChecked();
+            for (QWidget* w : {static_cast<QWidget*>(fillColour_), static_cast<QWidget*>(hatch_),
+                               static_cast<QWidget*>(hatchColour_)}) {
+                w->setEnabled(on);
+            }
+        };
+        followNoFill();
+        connect(noFill_, &QCheckBox::toggled, this, followNoFill);
+        for (QPushButton* b : {fillColour_, hatchColour_, lineColour_}) {
+            connect(b, &QPushButton::clicked, this, [this, b] { ChooseColourFor(b); });
+        }
+        tabs_->addTab(page, QStringLiteral("外观"));
+    }
+
+    auto* other = new QWidget(tabs_);
+    other->setObjectName(QStringLiteral("otherPage"));
+    other->setProperty("page", int(ObjectPropertiesData::kOtherPage));
+    auto* otherLayout = new QVBoxLayout(other);
+    locked_ = new QCheckBox(QStringLiteral("&P.保护"), other);
+    locked_->setObjectName(QStringLiteral("lockCheck"));
+    locked_->setChecked(current.locked);
+    noPrint_ = new QCheckBox(QStringLiteral("&R.不打印"), other);
+    noPrint_->setObjectName(QStringLiteral("noPrintCheck"));
+    noPrint_->setChecked(current.noPrint);
+    otherLayout->addWidget(locked_);
+    otherLayout->addWidget(noPrint_);
+    otherLayout->addStretch();
+    tabs_->addTab(other, QStringLiteral("其它"));
+
+    // Open on the page the caller names when it is shown, else on the first.
+    for (int i = 0; i < tabs_->count(); ++i) {
+        if (tabs_->widget(i)->property("page").toInt() == current.activePage) {
+            tabs_->setCurrentIndex(i);
+            break;
+        }
+    }
+    layout->addWidget(tabs_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("okButton"));
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancelButton"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void ObjectPropertiesDialog::ChooseColourFor(QPushButton* button) {
+    if (!host_) return;
+    if (auto colour = host_->ChooseColour(ButtonColour(button))) SetButtonColour(button, *colour);
+}
+
+ObjectPropertiesData ObjectPropertiesDialog::Result() const {
+    ObjectPropertiesData out = data_;
+    out.activePage = tabs_->currentWidget()->property("page").toInt();
+    if (left_) {
+        out.leftMm = left_->value();
+        out.topMm = top_->value();
+        out.widthMm = width_->value();
+        out.heightMm = height_->value();
+        out.name = ToGbk(name_->text());
+    }
+    if (noFill_) {
+        out.noFill = noFill_->isChecked();
+        out.fillColor = ButtonColour(fillColour_);
+        out.hatchStyle = hatch_->currentData().toInt();
+        out.hatchColor = ButtonColour(hatchColour_);
+        out.lineColor = ButtonColour(lineColour_);
+        out.lineStyle = lineStyle_->currentData().toInt();
+        out.lineWidth = lineWidth_->value();
+    }
+    out.locked = locked_->isChecked();
+    out.noPrint = noPrint_->isChecked();
+    return out;
+}
+
 // ---------------------------------------------------------------------- host
 
 std::optional<PageSetupData> QtDialogHost::PageSetup(const PageSetupData& current) {
@@ -491,6 +720,13 @@ std::optional<std::string> QtDialogHost::ChooseFile(const FileDialogRequest& req
     if (!request.initialPath.empty()) dialog.selectFile(QString::fromStdString(request.initialPath));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
+}
+
+std::optional<ObjectPropertiesData> QtDialogHost::ObjectProperties(
+    const ObjectPropertiesData& current) {
+    ObjectPropertiesDialog dialog(current, this, parent_.data());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Result();
 }
 
 std::optional<std::uint32_t> QtDialogHost::ChooseColour(std::uint32_t initial) {

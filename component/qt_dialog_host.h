@@ -1,6 +1,6 @@
 // The engine's DialogHost as Qt dialogs: page setup "页面设置", watermark
 // "水印", rename "重命名", the document information sheet, a password box,
-// the file dialog and the colour dialog. Every widget carries an objectName
+// the file dialog, the colour dialog and the object properties sheet. Every widget carries an objectName
 // ("paperCombo", "widthSpin", ...) so tests and tools can find it.
 #pragma once
 
@@ -17,6 +17,7 @@ class QRadioButton;
 class QLineEdit;
 class QCheckBox;
 class QPushButton;
+class QTabWidget;
 
 namespace corvane {
 
@@ -81,6 +82,33 @@ private:
     QDoubleSpinBox* version_;
 };
 
+// The object properties sheet "对象属性": the pages the data asks for
+// (position and size, appearance) and always "其它". Each page widget carries
+// its ObjectPropertiesData::Page in the property "page", so the active page
+// is known whichever pages are shown. Colour buttons ask `host` for a colour.
+class ObjectPropertiesDialog : public QDialog {
+    Q_OBJECT
+public:
+    ObjectPropertiesDialog(const ObjectPropertiesData& current, DialogHost* host,
+                           QWidget* parent = nullptr);
+    // The values of the shown pages; those of hidden pages come back as given.
+    ObjectPropertiesData Result() const;
+
+private:
+    void ChooseColourFor(QPushButton* button);
+
+    DialogHost* host_;
+    ObjectPropertiesData data_;
+    QTabWidget* tabs_;
+    QDoubleSpinBox *left_ = nullptr, *top_ = nullptr, *width_ = nullptr, *height_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QCheckBox* noFill_ = nullptr;
+    QPushButton *fillColour_ = nullptr, *hatchColour_ = nullptr, *lineColour_ = nullptr;
+    QComboBox *hatch_ = nullptr, *lineStyle_ = nullptr;
+    QSpinBox* lineWidth_ = nullptr;
+    QCheckBox *locked_, *noPrint_;
+};
+
 class QtDialogHost : public DialogHost {
 public:
     explicit QtDialogHost(QWidget* parent = nullptr) : parent_(parent) {}
@@ -92,6 +120,7 @@ public:
     std::optional<GbkString> AskPassword(const GbkString& caption, const GbkString& prompt) override;
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
+    std::optional<ObjectPropertiesData> ObjectProperties(const ObjectPropertiesData& current) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -2,6 +2,8 @@
 // record's schema; writers always write the current form.
 #include "drawing/draw_objects.h"
 
+#include "document/wrap_record.h"
+
 #include <algorithm>
 #include <string>
 
@@ -20,27 +22,6 @@ void SerializeLine(Archive& ar, int& style, Colour& colour, int& width) {
     style = ar.ReadInt();
     colour = ar.ReadDword();
     width = ar.ReadInt();
-}
-
-void SerializeWrap(Archive& ar, CBasicObj& obj) {
-    if (ar.IsStoring()) {
-        ar.WriteWord(static_cast<std::uint16_t>(obj.GetWrapMode()));
-        const Rect d = obj.GetWrapDistances();
-        ar.WriteInt(d.left);
-        ar.WriteInt(d.top);
-        ar.WriteInt(d.right);
-        ar.WriteInt(d.bottom);
-        return;
-    }
-    const auto mode = static_cast<std::int16_t>(ar.ReadWord());
-    Rect d;
-    d.left = ar.ReadInt();
-    d.top = ar.ReadInt();
-    d.right = ar.ReadInt();
-    d.bottom = ar.ReadInt();
-    if (ar.Failed()) return;
-    obj.SetWrapMode(mode);
-    obj.SetWrapDistances(d);
 }
 
 void ReadPoints(Archive& ar, std::size_t n, std::vector<Point>& points) {
@@ -103,7 +84,7 @@ std::unique_ptr<CBasicObj> CLine::Clone() const {
 void CLine::Serialize(Archive& ar) {
     CBasicObj::Serialize(ar);
     SerializeLineFields(ar);
-    if (ar.IsStoring() || ar.ObjectSchema() >= 2001) SerializeWrap(ar, *this);
+    if (ar.IsStoring() || ar.ObjectSchema() >= 2001) SerializeWrapFields(ar, *this);
 }
 
 void CLine::DumpFields(JsonWriter& json) const {
@@ -135,7 +116,7 @@ void CArrowLine::Serialize(Archive& ar) {
         ArrowStart = ar.ReadInt();
         ArrowEnd = ar.ReadInt();
     }
-    if (ar.IsStoring() || ar.ObjectSchema() >= 2001) SerializeWrap(ar, *this);
+    if (ar.IsStoring() || ar.ObjectSchema() >= 2001) SerializeWrapFields(ar, *this);
 }
 
 void CArrowLine::DumpFields(JsonWriter& json) const {
@@ -175,7 +156,7 @@ void CPolyLine::Serialize(Archive& ar) {
         ar.WriteInt(PolyKind);
         WritePoints(ar, Points);
         SerializeLineFields(ar);
-        SerializeWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         ar.WriteInt(ArrowStart);
         ar.WriteInt(ArrowEnd);
         return;
@@ -191,7 +172,7 @@ void CPolyLine::Serialize(Archive& ar) {
     PolyKind = ar.ReadInt();
     ReadPoints(ar, n, Points);
     SerializeLineFields(ar);
-    if (schema >= 2001) SerializeWrap(ar, *this);
+    if (schema >= 2001) SerializeWrapFields(ar, *this);
     if (schema >= 2002) {
         ArrowStart = ar.ReadInt();
         ArrowEnd = ar.ReadInt();
@@ -232,7 +213,7 @@ void CDrawRect::Serialize(Archive& ar) {
         ar.WriteInt(CornerX);
         ar.WriteInt(CornerY);
         SerializeLineFields(ar);
-        SerializeWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         ar.WriteString(Name);
         return;
     }
@@ -241,7 +222,7 @@ void CDrawRect::Serialize(Archive& ar) {
     CornerX = ar.ReadInt();
     CornerY = ar.ReadInt();
     SerializeLineFields(ar);
-    if (schema >= 2001) SerializeWrap(ar, *this);
+    if (schema >= 2001) SerializeWrapFields(ar, *this);
     if (schema >= 2002) Name = ar.ReadString();
 }
 
@@ -270,12 +251,12 @@ void CRectangle::Serialize(Archive& ar) {
     CFilledObj::Serialize(ar);
     SerializeLineFields(ar);
     if (ar.IsStoring()) {
-        SerializeWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         ar.WriteString(Name);
         return;
     }
     const int schema = ar.ObjectSchema();
-    if (schema >= 2001) SerializeWrap(ar, *this);
+    if (schema >= 2001) SerializeWrapFields(ar, *this);
     if (schema >= 2002) Name = ar.ReadString();
 }
 
@@ -357,7 +338,7 @@ void CCircle::Serialize(Archive& ar) {
         ar.WriteInt(CenterY);
         ar.WriteInt(Radius);
         SerializeLineFields(ar);
-        SerializeWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         ar.WriteWord(static_cast<std::uint16_t>(StartAngle));
         ar.WriteWord(static_cast<std::uint16_t>(EndAngle));
         ar.WriteWord(static_cast<std::uint16_t>(ArcKind));
@@ -369,7 +350,7 @@ void CCircle::Serialize(Archive& ar) {
     CenterY = ar.ReadInt();
     Radius = ar.ReadInt();
     SerializeLineFields(ar);
-    if (schema >= 2001) SerializeWrap(ar, *this);
+    if (schema >= 2001) SerializeWrapFields(ar, *this);
     if (schema >= 2002) {
         // Angles in degrees, signed 16-bit.
         StartAngle = static_cast<std::int16_t>(ar.ReadWord());
@@ -419,7 +400,7 @@ void COutCirPoly::Serialize(Archive& ar) {
         ar.WriteInt(CenterY);
         ar.WriteInt(Radius);
         SerializeLineFields(ar);
-        SerializeWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         ar.WriteString(Name);
         return;
     }
@@ -430,7 +411,7 @@ void COutCirPoly::Serialize(Archive& ar) {
     CenterY = ar.ReadInt();
     Radius = ar.ReadInt();
     SerializeLineFields(ar);
-    if (schema >= 2001) SerializeWrap(ar, *this);
+    if (schema >= 2001) SerializeWrapFields(ar, *this);
     if (schema >= 2002) Name = ar.ReadString();
 }
 

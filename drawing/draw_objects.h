@@ -23,9 +23,6 @@ inline constexpr int kLineStyleNone = 5;
 
 // Reads or writes the three DWORDs LineStyle, LineColor, LineWidth.
 void SerializeLine(Archive& ar, int& style, Colour& colour, int& width);
-// Reads or writes the wrap fields of `obj`: WORD WrapMode, then WrapLeft,
-// WrapTop, WrapRight, WrapBottom as four DWORDs.
-void SerializeWrap(Archive& ar, CBasicObj& obj);
 // Reads n points of 8 bytes (x, y); fails (and leaves `points` empty) when
 // they would run past the data.
 void ReadPoints(Archive& ar, std::size_t n, std::vector<Point>& points);

@@ -3,6 +3,8 @@
 // they are written back unchanged.
 #include "drawing/picture_objects.h"
 
+#include "document/wrap_record.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -190,14 +192,14 @@ void CFrameImage::Serialize(Archive& ar) {
     SerializeLineFields(ar);
     if (ar.IsStoring()) {
         ar.WriteInt(FrameValue);
-        SerializeWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         ar.WriteString(Name);
         ar.WriteInt(ReservedDword);
         return;
     }
     const int schema = ar.ObjectSchema();
     if (schema >= 2001) FrameValue = ar.ReadInt();
-    if (schema >= 2002) SerializeWrap(ar, *this);
+    if (schema >= 2002) SerializeWrapFields(ar, *this);
     if (schema >= 2003) Name = ar.ReadString();
     if (schema >= 2004) ReservedDword = ar.ReadInt();
 }
@@ -278,13 +280,13 @@ void COleObj::Serialize(Archive& ar) {
         ar.WriteInt(Extent.cx);
         ar.WriteInt(Extent.cy);
         ar.WriteObject(Item.get());
-        SerializeWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         return;
     }
     Extent.cx = ar.ReadInt();
     Extent.cy = ar.ReadInt();
     Item = ar.ReadObjectAs<COleItem>();
-    if (ar.ObjectSchema() >= 2001) SerializeWrap(ar, *this);
+    if (ar.ObjectSchema() >= 2001) SerializeWrapFields(ar, *this);
 }
 
 void COleObj::DumpFields(JsonWriter& json) const {

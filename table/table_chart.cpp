@@ -2,29 +2,11 @@
 
 #include "document/archive.h"
 #include "document/json_writer.h"
+#include "document/wrap_record.h"
 
 namespace corvane {
 
 namespace {
-
-void WriteWrap(Archive& ar, const CBasicObj& obj) {
-    ar.WriteWord(static_cast<std::uint16_t>(obj.GetWrapMode()));
-    const Rect d = obj.GetWrapDistances();
-    ar.WriteInt(d.left);
-    ar.WriteInt(d.top);
-    ar.WriteInt(d.right);
-    ar.WriteInt(d.bottom);
-}
-
-void ReadWrap(Archive& ar, CBasicObj& obj) {
-    obj.SetWrapMode(static_cast<std::int16_t>(ar.ReadWord()));
-    Rect d;
-    d.left = ar.ReadInt();
-    d.top = ar.ReadInt();
-    d.right = ar.ReadInt();
-    d.bottom = ar.ReadInt();
-    obj.SetWrapDistances(d);
-}
 
 constexpr const char* kDataPointClass = "CDataRectangle";
 
@@ -58,7 +40,7 @@ void CTableChart::Serialize(Archive& ar) {
         ar.WriteInt(LineStyle);
         ar.WriteDword(LineColor);
         ar.WriteInt(LineWidth);
-        WriteWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         ar.WriteString(Name);
         return;
     }
@@ -70,7 +52,7 @@ void CTableChart::Serialize(Archive& ar) {
     LineStyle = ar.ReadInt();
     LineColor = ar.ReadDword();
     LineWidth = ar.ReadInt();
-    if (schema >= 2001) ReadWrap(ar, *this);
+    if (schema >= 2001) SerializeWrapFields(ar, *this);
     Name = schema >= 2002 ? ar.ReadString() : GbkString();
 }
 
@@ -147,7 +129,7 @@ void CAxis::Serialize(Archive& ar) {
         for (auto* v : ints2) ar.WriteInt(*v);
         for (auto* v : faces) ar.WriteString(*v);
         for (auto* v : reserved) ar.WriteInt(*v);
-        WriteWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         return;
     }
     const int schema = ar.ObjectSchema();
@@ -175,7 +157,7 @@ void CAxis::Serialize(Archive& ar) {
     for (auto* v : ints2) *v = ar.ReadInt();
     for (auto* v : faces) *v = ar.ReadString();
     for (auto* v : reserved) *v = ar.ReadInt();
-    if (schema >= 2001) ReadWrap(ar, *this);
+    if (schema >= 2001) SerializeWrapFields(ar, *this);
 }
 
 void CAxis::DumpFields(JsonWriter& json) const {
@@ -274,7 +256,7 @@ void CPieChart::Serialize(Archive& ar) {
         ar.WriteInt(StartAngle);
         ar.WriteInt(LabelMode);
         ar.WriteObjectArray(Slices);
-        WriteWrap(ar, *this);
+        SerializeWrapFields(ar, *this);
         return;
     }
     const int schema = ar.ObjectSchema();
@@ -283,7 +265,7 @@ void CPieChart::Serialize(Archive& ar) {
     LabelMode = ar.ReadInt();
     if (!ar.ReadObjectArray(Slices)) return;
     for (auto& slice : Slices) slice->SetParent(this);
-    if (schema >= 2001) ReadWrap(ar, *this);
+    if (schema >= 2001) SerializeWrapFields(ar, *this);
 }
 
 void CPieChart::DumpFields(JsonWriter& json) const {

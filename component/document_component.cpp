@@ -14,6 +14,7 @@
 #include "component/font_sizes.h"
 #include "component/frame_widget.h"
 #include "component/qt_canvas.h"
+#include "component/qt_font_measurer.h"
 #include "component/qt_text.h"
 #include "component/view_widget.h"
 #include "document/class_registry.h"
@@ -127,6 +128,8 @@ DocumentComponent* InterfaceHandle::Check() const {
 DocumentComponent::DocumentComponent(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("documentComponent"));
     EnsureFontAliasesLoaded();
+    // Text is measured with the real fonts from the first layout on.
+    InstallQtFontMeasurer();
     d_ = std::make_unique<ComponentPrivate>(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -55,12 +55,14 @@ void Archive::Fail(ArchiveError kind, std::string message) {
 void Archive::WriteByte(std::uint8_t v) { data_.push_back(v); }
 
 void Archive::WriteWord(std::uint16_t v) {
-    data_.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    data_.push_back(static_cast<std::uint8_t>(v >> 8));
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};
+    data_.insert(data_.end(), b, b + 2);
 }
 
 void Archive::WriteDword(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) data_.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
+    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF),
+                               static_cast<std::uint8_t>((v >> 16) & 0xFF), static_cast<std::uint8_t>(v >> 24)};
+    data_.insert(data_.end(), b, b + 4);
 }
 
 void Archive::WriteFloat(float v) {
@@ -133,20 +135,31 @@ void Archive::WriteObject(const CPersistent* object) {
         WriteReference(it->second, 0);
         return;
     }
-    std::string_view name = object->ClassName();
-    const ClassRecord* record = ClassRegistry::Instance().Find(name);
-    if (!record) {
-        Fail(ArchiveError::Write, "class " + std::string(name) + " is not registered");
-        return;
-    }
-    if (auto it = writtenClasses_.find(name); it != writtenClasses_.end()) {
-        WriteReference(it->second, 0x8000);
+    const char* className = object->ClassName();
+    const ClassRecord* record = nullptr;
+    if (auto cached = classPointers_.find(className); cached != classPointers_.end()) {
+        record = cached->second.record;
+        WriteReference(cached->second.index, 0x8000);
     } else {
-        WriteWord(0xFFFF);
-        WriteWord(static_cast<std::uint16_t>(record->schema));
-        WriteWord(static_cast<std::uint16_t>(name.size()));
-        WriteBytes(name.data(), name.size());
-        writtenClasses_.emplace(std::string(name), ++counter_);
+        std::string_view name = className;
+        record = ClassRegistry::Instance().Find(name);
+        if (!record) {
+            Fail(ArchiveError::Write, "class " + std::string(name) + " is not registered");
+            return;
+        }
+        std::uint32_t index = 0;
+        if (auto it = writtenClasses_.find(name); it != writtenClasses_.end()) {
+            index = it->second;
+            WriteReference(index, 0x8000);
+        } else {
+            WriteWord(0xFFFF);
+            WriteWord(static_cast<std::uint16_t>(record->schema));
+            WriteWord(static_cast<std::uint16_t>(name.size()));
+            WriteBytes(name.data(), name.size());
+            index = ++counter_;
+            writtenClasses_.emplace(std::string(name), index);
+        }
+        classPointers_.emplace(className, WrittenClass{index, record});
     }
     writtenObjects_.emplace(object, ++counter_);
     int saved = schema_;
@@ -310,7 +323,7 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
 
     std::uint32_t classIndex = 0;
     bool newClass = false;
-    ClassEntry described;
+    ClassEntry fresh;  // a new class description
     if (tag == 0x7FFF) {
         std::uint32_t big = ReadDword();
         if (Failed()) return nullptr;
@@ -321,14 +334,14 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
         }
     } else if (tag == 0xFFFF) {
         newClass = true;
-        described.schema = ReadWord();
+        fresh.schema = ReadWord();
         std::size_t len = ReadWord();
         if (Failed()) return nullptr;
         if (len == 0 || len > Remaining() || len > 255) {
             Fail(ArchiveError::BadValue, "a class name of length " + std::to_string(len));
             return nullptr;
         }
-        described.name.assign(reinterpret_cast<const char*>(data_.data() + pos_), len);
+        fresh.name.assign(reinterpret_cast<const char*>(data_.data() + pos_), len);
         pos_ += len;
     } else if (tag & 0x8000) {
         classIndex = tag & 0x7FFF;
@@ -359,8 +372,11 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
         return copy;
     }
 
+    const ClassRegistry& registry = ClassRegistry::Instance();
+    ClassEntry* entry = nullptr;
     if (newClass) {
-        readClasses_[++counter_] = described;
+        fresh.record = registry.Find(fresh.name);
+        entry = &(readClasses_[++counter_] = std::move(fresh));
     } else {
         auto it = readClasses_.find(classIndex);
         if (it == readClasses_.end()) {
@@ -368,19 +384,25 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
                                              " that was not described before");
             return nullptr;
         }
-        described = it->second;
+        entry = &it->second;
     }
+    ClassEntry& described = *entry;
 
-    const ClassRegistry& registry = ClassRegistry::Instance();
-    const ClassRecord* record = registry.Find(described.name);
+    const ClassRecord* record = described.record;
     if (!record || !record->factory) {
         Fail(ArchiveError::UnknownClass, "an unknown class " + described.name);
         return nullptr;
     }
-    if (!expected.empty() && !registry.IsDerivedFrom(described.name, expected)) {
-        Fail(ArchiveError::WrongClass,
-             "a " + described.name + " where a " + std::string(expected) + " belongs");
-        return nullptr;
+    if (!expected.empty()) {
+        if (described.lastExpected != expected) {
+            described.lastExpected.assign(expected);
+            described.lastDerived = registry.IsDerivedFrom(described.name, expected);
+        }
+        if (!described.lastDerived) {
+            Fail(ArchiveError::WrongClass,
+                 "a " + described.name + " where a " + std::string(expected) + " belongs");
+            return nullptr;
+        }
     }
     if (depth_ >= kMaxDepth) {
         Fail(ArchiveError::Limit, "objects nested too deeply");

@@ -30,6 +30,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "document/class_registry.h"
@@ -163,14 +164,27 @@ private:
     struct ClassEntry {
         std::string name;
         int schema = 0;
+        const ClassRecord* record = nullptr;  // nullptr: not registered
+        // The last expected class asked about and the answer: a class is
+        // nearly always read where the same class is expected.
+        std::string lastExpected;
+        bool lastDerived = false;
     };
-    // Reading: index -> class or object read.
-    std::map<std::uint32_t, ClassEntry> readClasses_;
-    std::map<std::uint32_t, CPersistent*> readObjects_;
-    std::map<const CPersistent*, std::uint32_t> readIndexes_;
-    // Writing: class name or object -> index.
+    // Reading: index -> class or object read. Hash maps: a large document
+    // has hundreds of thousands of objects.
+    std::unordered_map<std::uint32_t, ClassEntry> readClasses_;
+    std::unordered_map<std::uint32_t, CPersistent*> readObjects_;
+    std::unordered_map<const CPersistent*, std::uint32_t> readIndexes_;
+    // Writing: class name or object -> index. classPointers_ caches by the
+    // address of ClassName() (the same name may have several addresses, each
+    // is looked up by name once).
+    struct WrittenClass {
+        std::uint32_t index = 0;
+        const ClassRecord* record = nullptr;
+    };
     std::map<std::string, std::uint32_t, std::less<>> writtenClasses_;
-    std::map<const CPersistent*, std::uint32_t> writtenObjects_;
+    std::unordered_map<const char*, WrittenClass> classPointers_;
+    std::unordered_map<const CPersistent*, std::uint32_t> writtenObjects_;
 };
 
 // --- password scrambling (OpenPassword, SheetPassword) -------------------------

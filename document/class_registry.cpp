@@ -55,6 +55,13 @@ std::unique_ptr<CPersistent> ClassRegistry::Create(std::string_view name,
     return record->factory();
 }
 
+std::vector<std::string> ClassRegistry::Names() const {
+    std::vector<std::string> names;
+    names.reserve(records_.size());
+    for (const auto& [name, record] : records_) names.push_back(name);
+    return names;
+}
+
 void RegisterDocumentClasses() {
     ClassRegistry& r = ClassRegistry::Instance();
     r.Register({CBasicObj::kClassName, CBasicObj::kSchema,

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -68,6 +69,8 @@ public:
     // Creates an object of class `name` when that class is registered, has a
     // factory, and is `expected` or derives from it; otherwise nullptr.
     std::unique_ptr<CPersistent> Create(std::string_view name, std::string_view expected) const;
+    // The names of every registered class, in name order.
+    std::vector<std::string> Names() const;
 
     // The typed form: T names its class in T::kClassName.
     template <class T>

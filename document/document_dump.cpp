@@ -34,6 +34,9 @@ void DumpPage(JsonWriter& j, const CTablePage& page, int index) {
         j.Field("Rows", frame->RowCount());
         j.Field("DrawRowLine", frame->GetDrawRowLine());
         j.Field("RowLineColor", frame->GetRowLineColor());
+        // The frame's own stored fields, rows and runs included.
+        j.Key("Object");
+        DumpObject(j, frame.get());
         j.EndObject();
     }
     j.EndArray();
@@ -88,6 +91,12 @@ void DumpWorkForm(JsonWriter& j, const CWorkForm& f) {
     j.Field("PageNumExtra", f.PageNumExtra);
     j.EndObject();
     j.Field("ObjNameCounter", f.ObjNameCounter);
+    j.Key("BackImage");
+    DumpObject(j, f.BackImage.get());
+    j.Key("PageHeader");
+    DumpObject(j, f.PageHeader.get());
+    j.Key("PageFooter");
+    DumpObject(j, f.PageFooter.get());
     j.Field("PageCount", f.PageCount());
     j.Key("Pages");
     j.BeginArray();
@@ -113,6 +122,12 @@ void DumpDocInfo(JsonWriter& j, const CDocInfo* info) {
     j.Double(info->DocVersion);
     j.FieldText("Emender", info->Emender);
     j.FieldText("EmendSettings", info->EmendSettings);
+    j.FieldText("ReservedText", info->ReservedText);
+    j.Field("ExtraValue", info->ExtraValue);
+    j.Key("ExtraObjects");
+    j.BeginArray();
+    for (const auto& obj : info->ExtraObjects) DumpObject(j, obj.get());
+    j.EndArray();
     j.EndObject();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/class_registry.h"
@@ -26,6 +27,16 @@ inline constexpr int kLocked = 1;
 inline constexpr int kAbsolutelyLocked = 2;
 // SetLock(kForceUnlock) unlocks even an absolutely locked object (grouping, pasting).
 inline constexpr int kForceUnlock = -2;
+
+// The value a character attribute is set to: a number (sizes, weights,
+// flags, colours as their 32 bits) or a text (face names, instructions).
+struct TextAttrValue {
+    TextAttrValue(std::int32_t number) : Number(number) {}
+    TextAttrValue(std::uint32_t colour) : Number(static_cast<std::int32_t>(colour)) {}
+    TextAttrValue(GbkString text) : Text(std::move(text)) {}
+    std::int32_t Number = 0;
+    GbkString Text;
+};
 
 class CBasicObj : public CPersistent {
 public:
@@ -219,6 +230,62 @@ public:
     virtual int RowCount() const { return 0; }
     virtual void MarkForRelayout() {}
     virtual bool NeedsRelayout() const { return false; }
+
+    // --- character and paragraph format (the text engine defines them) ----
+    // Runs (CSentence) answer their own format, text objects their selection,
+    // caret or whole text. Objects that are not text answer the defaults
+    // below (face "宋体", size -9, weight 400, width scale 100, background
+    // white) and ignore the setters.
+    virtual void SetSelectionMacro(CTableView* view, const GbkString& text) {}
+    virtual GbkString GetObjectMacro() const { return GbkString(); }
+    // Font height in 0.01 mm; a run with an inline object answers its height x 10.
+    virtual int GetHeight() const { return 0; }
+    virtual int GetWeight() const { return 400; }
+    virtual void SetWeight(CTableView* view, int v) {}
+    virtual int GetCharMargin() const { return 0; }
+    virtual void SetCharMargin(CTableView* view, int v) {}
+    virtual void SetWidthScale(CTableView* view, int v) {}
+    virtual int GetWidthScale() const { return 100; }
+    // *isLatin (when given) tells whether the answering run is a Latin run.
+    virtual GbkString GetFontName(bool* isLatin = nullptr) const {
+        if (isLatin) *isLatin = false;
+        return Gbk("宋体");
+    }
+    virtual void SetFontName(CTableView* view, const GbkString& name) {}
+    virtual void SetMacro(CTableView* view, const GbkString& macro) {}
+    virtual GbkString GetMacro() const { return GbkString(); }
+    virtual int GetItalic() const { return 0; }
+    virtual void SetItalic(CTableView* view, int v) {}
+    virtual Colour GetFontColor() const { return 0; }
+    virtual void SetFontColor(CTableView* view, Colour v) {}
+    // Font height in 0.01 mm without an inline object.
+    virtual int GetFontHeight() const { return 0; }
+    virtual int GetUnderLine() const { return 0; }
+    virtual void SetUnderLine(CTableView* view, int v) {}
+    virtual void SetDeleteLine(CTableView* view, int v) {}
+    virtual int GetDeleteLine() const { return 0; }
+    virtual void SetSenType(CTableView* view, int v) {}
+    virtual int GetSenType() const { return 0; }
+    // Sets the character field with attribute identifier `id`; unknown
+    // identifiers do nothing.
+    virtual void SetAttribute(CTableView* view, int id, const TextAttrValue& value) {}
+    virtual int GetVerAlignment() const { return 0; }
+    virtual void SetVerAlignment(CTableView* view, int v) {}
+    virtual int GetAlignment() const { return 0; }
+    virtual void SetAlignment(CTableView* view, int v) {}
+    virtual int GetLineSpace() const { return 0; }
+    virtual void SetLineSpace(CTableView* view, int v) {}
+    virtual int GetFirstLineIndent() const { return 0; }
+    virtual void SetFirstLineIndent(CTableView* view, int v) {}
+    virtual void SetMargins(CTableView* view, int left, int top, int right) {}
+    // (left, top, right, 0).
+    virtual Rect GetMargins() const { return Rect{}; }
+    virtual void SetCharEffect(CTableView* view, int v) {}
+    virtual int GetCharEffect() const { return 0; }
+    virtual void SetBackColor(CTableView* view, Colour v) {}
+    virtual Colour GetBackColor() const { return 0xFFFFFF; }
+    virtual void SetFontNum(CTableView* view, int v) {}
+    virtual int GetFontNum() const { return -9; }
 
     // --- mouse (pages forward them to the current tool) -------------------
     virtual void OnLButtonDown(CTableView* view, unsigned flags, int x, int y) {}

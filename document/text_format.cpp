@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "document/json_writer.h"
 #include "document/object_base.h"
 
 namespace corvane {
 
-CharFormat::CharFormat() : FontName(Gbk("宋体")) {}
+// The default face name, converted once: a format is made for every run read.
+static const GbkString& DefaultFontName() {
+    static const GbkString name = Gbk("宋体");
+    return name;
+}
+CharFormat::CharFormat() : FontName(DefaultFontName()) {}
 CharFormat::~CharFormat() = default;
 CharFormat::CharFormat(CharFormat&&) noexcept = default;
 CharFormat& CharFormat::operator=(CharFormat&&) noexcept = default;
@@ -223,6 +229,86 @@ std::string CellsToUtf8(const GbkString& cells) {
         if (c >= 0x80 || b[i + 1] != '\0') plain += b[i + 1];
     }
     return GbkString(std::move(plain)).ToUtf8();
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+namespace {
+// Heights of the named sizes in 0.01 mm, and the points they read as.
+constexpr std::array<std::int32_t, kNamedSizeCount> kNamedHeights = {
+    1267, 1110, 966, 842, 740, 637, 555, 493, 425, 370, 315, 281, 247, 221, 185};
+constexpr std::array<std::int32_t, kNamedSizeCount> kNamedPoints = {
+    42, 36, 26, 24, 22, 18, 16, 14, 12, 11, 9, 8, 7, 6, 5};
+constexpr std::array<const char*, kNamedSizeCount> kNamedNames = {
+    "初号", "小初号", "一号", "小一号", "二号", "小二号", "三号", "四号",
+    "小四号", "五号", "小五号", "六号", "小六号", "七号", "小七号"};
+
+bool SameEmend(const CEmendInfo* a, const CEmendInfo* b) {
+    if (!a || !b) return a == b;
+    if (a->Entries.size() != b->Entries.size()) return false;
+    for (std::size_t i = 0; i < a->Entries.size(); ++i) {
+        const CEmend& x = *a->Entries[i];
+        const CEmend& y = *b->Entries[i];
+        if (x.Author != y.Author || x.Kind != y.Kind || x.Time != y.Time) return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::int32_t EffectiveFontNum(std::int32_t fontNum) {
+    return fontNum < -(kNamedSizeCount - 1) ? -9 : fontNum;
+}
+
+std::int32_t FontSizeHeight(std::int32_t fontNum) {
+    fontNum = EffectiveFontNum(fontNum);
+    if (fontNum > 0) {
+        // Multiply-divide with rounding, in 64 bits so that huge sizes cannot overflow.
+        const std::int64_t h = (static_cast<std::int64_t>(fontNum) * 2540 + 36) / 72;
+        return static_cast<std::int32_t>(std::min<std::int64_t>(h, INT32_MAX));
+    }
+    return kNamedHeights[static_cast<std::size_t>(-fontNum)];
+}
+
+GbkString NamedSizeName(int index) {
+    if (index < 0 || index >= kNamedSizeCount) return GbkString();
+    return Gbk(kNamedNames[static_cast<std::size_t>(index)]);
+}
+
+std::int32_t FontNumPoints(std::int32_t fontNum) {
+    if (fontNum > 0) return fontNum;
+    return kNamedPoints[static_cast<std::size_t>(-EffectiveFontNum(fontNum))];
+}
+
+bool SetCharField(CharFormat& f, int id, const TextAttrValue& value) {
+    const std::int32_t n = value.Number;
+    switch (id) {
+        case kAttrFontName: f.FontName = value.Text; return true;
+        case kAttrFontNum: f.FontNum = n; return true;
+        case kAttrFontColor: f.FontColor = static_cast<Colour>(n); return true;
+        case kAttrWeight: f.Weight = n; return true;
+        case kAttrItalic: f.Italic = n; return true;
+        case kAttrCharMargin: f.CharMargin = n; return true;
+        case kAttrUnderLine: f.UnderLine = n; return true;
+        case kAttrDeleteLine: f.DeleteLine = n; return true;
+        case kAttrWidthScale: f.WidthScale = n; return true;
+        case kAttrSenType: f.SenType = n; return true;
+        case kAttrSenMacro: f.SenMacro = value.Text; return true;
+        case kAttrCharEffect: f.CharEffect = n; return true;
+        case kAttrSenGroundColor: f.SenGroundColor = static_cast<Colour>(n); return true;
+        default: return false;
+    }
+}
+
+bool SameCharFields(const CharFormat& a, const CharFormat& b) {
+    if (a.FollowObj || b.FollowObj) return false;
+    return a.FontName == b.FontName && a.FontColor == b.FontColor && a.Weight == b.Weight &&
+           a.Italic == b.Italic && a.CharMargin == b.CharMargin && a.UnderLine == b.UnderLine &&
+           a.DeleteLine == b.DeleteLine && a.WidthScale == b.WidthScale &&
+           a.SenType == b.SenType && a.SenMacro == b.SenMacro &&
+           a.SenGroundColor == b.SenGroundColor && a.CharEffect == b.CharEffect &&
+           a.FontNum == b.FontNum && SameEmend(a.Emend.get(), b.Emend.get());
 }
 
 }  // namespace corvane

@@ -117,6 +117,34 @@ void ApplyTextObjAttributes(TextObjFormat& format, const AttributeList& list);
 // place; a value that converts to 0 becomes -9; others are kept.
 std::int32_t FontNumFromStored(std::int32_t stored);
 
+// --- font sizes ---------------------------------------------------------------
+// FontNum above 0 is a size in points; 0 .. -14 are the named Chinese sizes
+// (index = -FontNum): 初号, 小初号, 一号, 小一号, 二号, 小二号, 三号, 四号, 小四号,
+// 五号, 小五号, 六号, 小六号, 七号, 小七号. A FontNum below -14 counts as -9.
+inline constexpr int kNamedSizeCount = 15;
+// The FontNum that a value stands for: below -14 gives -9.
+std::int32_t EffectiveFontNum(std::int32_t fontNum);
+// Height of a size in 0.01 mm: points x 2540 / 72 rounded, or the height of
+// the named size (五号 370).
+std::int32_t FontSizeHeight(std::int32_t fontNum);
+// Name of a named size (index 0 .. 14); empty outside.
+GbkString NamedSizeName(int index);
+// Points that a size reads as at the component's boundary: the named sizes
+// 0 .. -14 read as 42, 36, 26, 24, 22, 18, 16, 14, 12, 11, 9, 8, 7, 6, 5;
+// other sizes are points already.
+std::int32_t FontNumPoints(std::int32_t fontNum);
+
+// --- formats as values ------------------------------------------------------
+// Sets the field with attribute identifier `id` from the value's number
+// (every field but the face name and the instruction) or its text (FontName
+// 1, SenMacro 19).
+// The inline object (29), the revision record (36) and unknown identifiers
+// are not set; answers whether a field was set.
+bool SetCharField(CharFormat& format, int id, const TextAttrValue& value);
+// Every field equal; an inline object never compares equal, revision records
+// compare by their entries.
+bool SameCharFields(const CharFormat& a, const CharFormat& b);
+
 // Writes `list` under `key` as an array of attribute objects.
 void DumpAttributes(JsonWriter& json, const char* key, const AttributeList& list);
 // The cells of a run as UTF-8: a single-byte cell (c, 0) gives c, a

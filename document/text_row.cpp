@@ -124,3 +124,67 @@ void RegisterTextRecordClasses() {
 }
 
 }  // namespace corvane
+
+namespace corvane {
+
+namespace {
+constexpr char kParagraphMark = 0x0D;
+}
+
+void CSentence::SetText(const GbkString& cells) {
+    Text = cells;
+    if (Text.size() % 2 != 0) Text.bytes().pop_back();
+    PositionCache.clear();
+}
+
+bool CSentence::StartsWithParagraphMark() const {
+    const std::string& b = Text.bytes();
+    return b.size() >= 2 && b[0] == kParagraphMark && b[1] == '\0';
+}
+
+bool CSentence::IsLatin() const {
+    const std::string& b = Text.bytes();
+    const std::size_t first = StartsWithParagraphMark() ? 2 : 0;
+    if (first + 1 >= b.size()) return true;
+    const auto c = static_cast<unsigned char>(b[first]);
+    return c >= 0x20 && c <= 0x7F && b[first + 1] == '\0';
+}
+
+bool CSentence::HoldsText() const {
+    return Text.size() > (StartsWithParagraphMark() ? 2u : 0u);
+}
+
+int CSentence::GetFontHeight() const {
+    const std::int32_t h = FontSizeHeight(Format.FontNum);
+    return Format.SenType != 0 ? h * 75 / 100 : h;
+}
+
+int CSentence::GetHeight() const {
+    if (Format.FollowObj) return Format.FollowObj->GetSize().cy * 10;
+    return GetFontHeight();
+}
+
+int CSentence::FullWidthCell() const {
+    return (FontSizeHeight(Format.FontNum) + 5) / 10 + Format.CharMargin;
+}
+
+GbkString CSentence::GetFontName(bool* isLatin) const {
+    if (isLatin) *isLatin = IsLatin();
+    return Format.FontName;
+}
+
+void CSentence::SetAttribute(CTableView*, int id, const TextAttrValue& value) {
+    if (SetCharField(Format, id, value)) PositionCache.clear();
+}
+
+CSentence* CTextRow::GetRun(int i) const {
+    if (i < 0 || i >= RunCount()) return nullptr;
+    return Runs[static_cast<std::size_t>(i)].get();
+}
+
+void CTextRow::RelinkRuns() {
+    for (auto& s : Runs) s->SetParent(this);
+    FirstRun = Runs.empty() ? nullptr : Runs.front().get();
+}
+
+}  // namespace corvane

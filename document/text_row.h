@@ -30,6 +30,57 @@ public:
     CharFormat Format;
     // Not stored: whether an empty run counts as a Latin run.
     std::int32_t SingleByteHint = 0;
+    // Not stored: per-cell x positions for drawing and hit-testing, filled by
+    // whoever measures; emptied whenever the text or the format changes.
+    std::vector<std::int32_t> PositionCache;
+
+    // --- cells --------------------------------------------------------------
+    // Byte count of the cells (always even).
+    int TextLength() const { return static_cast<int>(Text.size()); }
+    // Replaces the cells (an odd trailing byte is dropped).
+    void SetText(const GbkString& cells);
+    bool StartsWithParagraphMark() const;
+    // Latin run: the first cell after an optional paragraph mark is a
+    // printable single-byte character (0x20-0x7F), or there is none.
+    bool IsLatin() const;
+    // Whether the run holds cells besides a leading paragraph mark.
+    bool HoldsText() const;
+    // (height of FontNum alone + 5) / 10 + CharMargin, document units.
+    int FullWidthCell() const;
+
+    // --- format (the fields of Format) ---------------------------------------
+    // Font height in 0.01 mm: the size's height, x 75 / 100 for super- and
+    // subscript; the inline object's height x 10 when the run carries one.
+    int GetHeight() const override;
+    int GetFontHeight() const override;
+    int GetWeight() const override { return Format.Weight; }
+    void SetWeight(CTableView* v, int x) override { SetAttribute(v, kAttrWeight, x); }
+    int GetCharMargin() const override { return Format.CharMargin; }
+    void SetCharMargin(CTableView* v, int x) override { SetAttribute(v, kAttrCharMargin, x); }
+    void SetWidthScale(CTableView* v, int x) override { SetAttribute(v, kAttrWidthScale, x); }
+    int GetWidthScale() const override { return Format.WidthScale; }
+    GbkString GetFontName(bool* isLatin = nullptr) const override;
+    void SetFontName(CTableView* v, const GbkString& n) override { SetAttribute(v, kAttrFontName, n); }
+    void SetMacro(CTableView* v, const GbkString& m) override { SetAttribute(v, kAttrSenMacro, m); }
+    GbkString GetMacro() const override { return Format.SenMacro; }
+    int GetItalic() const override { return Format.Italic; }
+    void SetItalic(CTableView* v, int x) override { SetAttribute(v, kAttrItalic, x); }
+    Colour GetFontColor() const override { return Format.FontColor; }
+    void SetFontColor(CTableView* v, Colour c) override { SetAttribute(v, kAttrFontColor, c); }
+    int GetUnderLine() const override { return Format.UnderLine; }
+    void SetUnderLine(CTableView* v, int x) override { SetAttribute(v, kAttrUnderLine, x); }
+    void SetDeleteLine(CTableView* v, int x) override { SetAttribute(v, kAttrDeleteLine, x); }
+    int GetDeleteLine() const override { return Format.DeleteLine; }
+    void SetSenType(CTableView* v, int x) override { SetAttribute(v, kAttrSenType, x); }
+    int GetSenType() const override { return Format.SenType; }
+    // Dispatches on the identifier to the field; unknown ones do nothing.
+    void SetAttribute(CTableView* view, int id, const TextAttrValue& value) override;
+    void SetCharEffect(CTableView* v, int x) override { SetAttribute(v, kAttrCharEffect, x); }
+    int GetCharEffect() const override { return Format.CharEffect; }
+    void SetBackColor(CTableView* v, Colour c) override { SetAttribute(v, kAttrSenGroundColor, c); }
+    Colour GetBackColor() const override { return Format.SenGroundColor; }
+    void SetFontNum(CTableView* v, int x) override { SetAttribute(v, kAttrFontNum, x); }
+    int GetFontNum() const override { return Format.FontNum; }
 
 private:
     // The storage form of Format, rebuilt on every save; kept with the run so
@@ -54,6 +105,23 @@ public:
     ParaFormat Para;
     // Not stored: 1 when a run was shifted to make room for a wrapped object.
     std::int32_t Wrapped = 0;
+
+    // Run i, or nullptr outside 0 .. RunCount() - 1.
+    CSentence* GetRun(int i) const;
+    int RunCount() const { return static_cast<int>(Runs.size()); }
+    // Points FirstRun at run 0 and every run's parent at the row (after the
+    // run list changed).
+    void RelinkRuns();
+
+    // The paragraph fields; the setters store the field only.
+    int GetVerAlignment() const override { return Para.VerAlignment; }
+    void SetVerAlignment(CTableView*, int v) override { Para.VerAlignment = v; }
+    int GetAlignment() const override { return Para.Alignment; }
+    void SetAlignment(CTableView*, int v) override { Para.Alignment = v; }
+    int GetLineSpace() const override { return Para.LineSpace; }
+    void SetLineSpace(CTableView*, int v) override { Para.LineSpace = v; }
+    int GetFirstLineIndent() const override { return Para.FirstLineIndent; }
+    void SetFirstLineIndent(CTableView*, int v) override { Para.FirstLineIndent = v; }
 
 private:
     mutable AttributeList stored_;

@@ -35,7 +35,7 @@ std::unique_ptr<CBasicObj> CTableChart::Clone() const {
 void CTableChart::Serialize(Archive& ar) {
     CFilledObj::Serialize(ar);
     if (ar.IsStoring()) {
-        ar.WriteInt(0);  // Reserved: never used
+        ar.WriteInt(Reserved);  // the chart kind word, kept as read
         ar.WriteObjectArray(children_);
         ar.WriteInt(LineStyle);
         ar.WriteDword(LineColor);
@@ -62,6 +62,7 @@ void CTableChart::DumpFields(JsonWriter& json) const {
     json.Field("LineStyle", LineStyle);
     json.Field("LineColor", LineColor);
     json.Field("LineWidth", LineWidth);
+    json.FieldText("Name", Name);
 }
 
 // --- CAxis ---------------------------------------------------------------------------

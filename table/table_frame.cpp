@@ -235,6 +235,7 @@ void CTableFrame::DumpFields(JsonWriter& json) const {
     json.Field("BorderWidth", BorderWidth);
     json.Field("TableNum", TableNum);
     json.Field("TableLook", TableLook);
+    json.FieldText("TableName", TableName);
     json.Key("Rows");
     json.BeginArray();
     for (const auto& row : Rows) DumpObject(json, row.get());

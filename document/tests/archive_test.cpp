@@ -800,7 +800,10 @@ TEST_F(ArchiveTest, CorpusReplay) {
         Bytes data{std::istreambuf_iterator<char>(in), {}};
         CVorelData doc(services);
         NativeResult r = ReadNativeBytes(doc, data, GbkString(), false, services);
-        if (entry.path().filename().string().rfind("ok-", 0) == 0) {
+        // This layer knows only the document classes; drawing_tests replays
+        // the corpus with every class (a seed may hold any of them).
+        if (entry.path().filename().string().rfind("ok-", 0) == 0 &&
+            r.detail.find("an unknown class") == std::string::npos) {
             EXPECT_TRUE(r.ok) << entry.path() << ": " << r.detail;
         }
         if (r.ok) {

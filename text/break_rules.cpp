@@ -1,0 +1,213 @@
+#include "text/break_rules.h"
+
+#include <set>
+
+#include "text/measuring.h"
+
+namespace corvane {
+
+namespace {
+
+using CellKey = unsigned;
+
+CellKey Key(unsigned char b0, unsigned char b1) { return (CellKey(b0) << 8) | b1; }
+
+std::set<CellKey> MakeTable(const char* singles, const char* doubles) {
+    std::set<CellKey> table;
+    for (const char* p = singles; *p; ++p) table.insert(Key(static_cast<unsigned char>(*p), 0));
+    const GbkString wide = Gbk(doubles);
+    for (std::size_t i = 0; i + 1 < wide.size(); i += 2)
+        table.insert(Key(static_cast<unsigned char>(wide.data()[i]),
+                         static_cast<unsigned char>(wide.data()[i + 1])));
+    return table;
+}
+
+const std::set<CellKey>& LineStartTable() {
+    static const std::set<CellKey> table =
+        MakeTable("!,.:;?%)]}", "、。’”〕〉》」』〗】！，．：；？）］｝");
+    return table;
+}
+
+const std::set<CellKey>& LineEndTable() {
+    static const std::set<CellKey> table = MakeTable("([{", "‘“〔〈《「『〖【（［｛");
+    return table;
+}
+
+bool IsAlnumCell(const GbkString& text, int cell) {
+    const unsigned char c = static_cast<unsigned char>(text.data()[2 * cell]);
+    const unsigned char d = static_cast<unsigned char>(text.data()[2 * cell + 1]);
+    if (d != 0) return false;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool LeadingMark(const CSentence& run) {
+    return run.Text.size() >= 2 && CellByte(run.Text, 0) == kParagraphMark;
+}
+
+// The cells of a row that count for the single-cell exception.
+bool IsSingleCellRow(const CTextRow& row) {
+    if (row.Runs.size() != 1) return false;
+    const CSentence& run = *row.Runs.front();
+    return CellCount(run) - (LeadingMark(run) ? 1 : 0) <= 1;
+}
+
+CSentence* LastRun(CTextRow& row) { return row.Runs.empty() ? nullptr : row.Runs.back().get(); }
+
+std::unique_ptr<CSentence> NewRunLike(const CSentence& like, CBasicObj* parent) {
+    auto run = std::make_unique<CSentence>();
+    run->Format = like.Format;
+    run->Format.FollowObj.reset();
+    run->SingleByteHint = like.SingleByteHint;
+    run->SetParent(parent);
+    return run;
+}
+
+// Moves the last `count` cells of `row`'s last run to the front of `next`.
+void MoveTail(CTextRow& row, CTextRow& next, int count) {
+    CSentence* last = LastRun(row);
+    if (!last || count <= 0) return;
+    const int cells = CellCount(*last);
+    if (count >= cells) {
+        std::unique_ptr<CSentence> run = std::move(row.Runs.back());
+        row.Runs.pop_back();
+        run->SetParent(&next);
+        next.Runs.insert(next.Runs.begin(), std::move(run));
+    } else {
+        const std::size_t cut = static_cast<std::size_t>(2 * (cells - count));
+        std::string tail = last->Text.bytes().substr(cut);
+        last->Text.bytes().resize(cut);
+        CSentence* first = next.Runs.empty() ? nullptr : next.Runs.front().get();
+        CSentence probe;
+        probe.Format = last->Format;
+        probe.Format.FollowObj.reset();
+        probe.Text = GbkString(tail);
+        if (first && !LeadingMark(*first) && EqualRunFormats(probe, *first)) {
+            first->Text.bytes().insert(0, tail);
+        } else {
+            auto run = NewRunLike(*last, &next);
+            run->Text = GbkString(tail);
+            next.Runs.insert(next.Runs.begin(), std::move(run));
+        }
+    }
+    row.FirstRun = row.Runs.empty() ? nullptr : row.Runs.front().get();
+    next.FirstRun = next.Runs.empty() ? nullptr : next.Runs.front().get();
+}
+
+bool LastCell(CTextRow& row, unsigned char& b0, unsigned char& b1) {
+    CSentence* last = LastRun(row);
+    if (!last || last->Format.FollowObj || last->Text.size() < 2) return false;
+    const std::size_t i = last->Text.size() - 2;
+    b0 = static_cast<unsigned char>(last->Text.data()[i]);
+    b1 = static_cast<unsigned char>(last->Text.data()[i + 1]);
+    return b0 != kParagraphMark || b1 != 0;
+}
+
+bool FirstCell(const CTextRow& row, unsigned char& b0, unsigned char& b1) {
+    if (row.Runs.empty()) return false;
+    const CSentence& first = *row.Runs.front();
+    if (first.Format.FollowObj || first.Text.size() < 2) return false;
+    b0 = static_cast<unsigned char>(first.Text.data()[0]);
+    b1 = static_cast<unsigned char>(first.Text.data()[1]);
+    return true;
+}
+
+}  // namespace
+
+bool IsLineStartProhibited(unsigned char b0, unsigned char b1) {
+    return LineStartTable().count(Key(b0, b1)) != 0;
+}
+bool IsLineEndProhibited(unsigned char b0, unsigned char b1) {
+    return LineEndTable().count(Key(b0, b1)) != 0;
+}
+int LineStartProhibitedCount() { return static_cast<int>(LineStartTable().size()); }
+int LineEndProhibitedCount() { return static_cast<int>(LineEndTable().size()); }
+
+bool StartsParagraph(const CTextRow& row) {
+    return row.Runs.empty() || LeadingMark(*row.Runs.front());
+}
+
+void RemoveEmptyRuns(CTextRow& row) {
+    for (std::size_t i = 0; i < row.Runs.size();) {
+        CSentence& run = *row.Runs[i];
+        if (run.Text.empty() && !run.Format.FollowObj) {
+            if (i > 0) {
+                CSentence& before = *row.Runs[i - 1];
+                const Rect b = before.GetRect();
+                const Rect r = run.GetRect();
+                if (b.right == r.left) before.SetRectRaw(b.left, b.top, r.right, b.bottom);
+            }
+            row.Runs.erase(row.Runs.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    row.FirstRun = row.Runs.empty() ? nullptr : row.Runs.front().get();
+}
+
+bool EqualRunFormats(const CSentence& a, const CSentence& b) {
+    const CharFormat& x = a.Format;
+    const CharFormat& y = b.Format;
+    if (x.FollowObj || y.FollowObj) return false;
+    if (x.Emend.get() != y.Emend.get()) return false;
+    if (!(x.FontName == y.FontName && x.FontColor == y.FontColor && x.Weight == y.Weight &&
+          x.Italic == y.Italic && x.CharMargin == y.CharMargin && x.UnderLine == y.UnderLine &&
+          x.DeleteLine == y.DeleteLine && x.WidthScale == y.WidthScale &&
+          x.SenType == y.SenType && x.SenMacro == y.SenMacro &&
+          x.SenGroundColor == y.SenGroundColor && x.CharEffect == y.CharEffect &&
+          x.FontNum == y.FontNum))
+        return false;
+    auto hasText = [](const CSentence& s) {
+        const int n = CellCount(s);
+        return n > (LeadingMark(s) ? 1 : 0);
+    };
+    if (hasText(a) && hasText(b)) return IsLatinRun(a) == IsLatinRun(b);
+    return true;
+}
+
+bool ApplyBreakRules(CTextRow& row, CTextRow& next) {
+    RemoveEmptyRuns(row);
+    if (row.Runs.empty() || next.Runs.empty()) return false;
+    if (row.Runs.back()->Format.FollowObj || next.Runs.front()->Format.FollowObj) return false;
+
+    bool moved = false;
+    unsigned char a0, a1, b0, b1;
+
+    // Latin words stay whole unless the word fills the row by itself.
+    if (LastCell(row, a0, a1) && FirstCell(next, b0, b1)) {
+        CSentence& last = *row.Runs.back();
+        const int cells = CellCount(last);
+        if (IsAlnumCell(last.Text, cells - 1) && b1 == 0 &&
+            ((b0 >= 'A' && b0 <= 'Z') || (b0 >= 'a' && b0 <= 'z') || (b0 >= '0' && b0 <= '9'))) {
+            int begin = cells - 1;
+            while (begin > 0 && IsAlnumCell(last.Text, begin - 1)) --begin;
+            const int textStart = LeadingMark(last) ? 1 : 0;
+            const bool wouldEmpty = row.Runs.size() == 1 && begin <= textStart;
+            if (!wouldEmpty) {
+                MoveTail(row, next, cells - begin);
+                moved = true;
+            }
+        }
+    }
+
+    // Line start: pull the row's last cell along while the next row would
+    // begin with a prohibited character.
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (!FirstCell(next, b0, b1) || !IsLineStartProhibited(b0, b1)) break;
+        if (IsSingleCellRow(row) || !LastCell(row, a0, a1)) break;
+        MoveTail(row, next, 1);
+        moved = true;
+        RemoveEmptyRuns(row);
+        if (row.Runs.empty()) break;
+    }
+
+    // Line end: once.
+    if (!StartsParagraph(next) && !IsSingleCellRow(row) && LastCell(row, a0, a1) &&
+        IsLineEndProhibited(a0, a1)) {
+        MoveTail(row, next, 1);
+        moved = true;
+    }
+    if (moved) RemoveEmptyRuns(row);
+    return moved;
+}
+
+}  // namespace corvane

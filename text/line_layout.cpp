@@ -1,0 +1,842 @@
+#include "text/line_layout.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include "document/table_page.h"
+#include "document/units.h"
+#include "text/body_flow.h"
+#include "text/break_rules.h"
+#include "text/text_classes.h"
+
+namespace corvane {
+
+namespace {
+
+bool g_caretFormatValid = true;
+
+void SetRunRect(CSentence& run, int l, int t, int r, int b) { run.SetRectRaw(l, t, r, b); }
+
+void AdoptRun(CTextRow& row, CSentence& run) {
+    run.SetParent(&row);
+    if (run.Format.FollowObj) run.Format.FollowObj->SetParent(&run);
+}
+
+void RefreshRow(CTextRow& row, CBasicObj* owner) {
+    row.SetParent(owner);
+    for (auto& run : row.Runs) AdoptRun(row, *run);
+    row.FirstRun = row.Runs.empty() ? nullptr : row.Runs.front().get();
+}
+
+int RowContentHeight(const CTextRow& row) {
+    int c = 0;
+    for (const auto& run : row.Runs) c = std::max(c, RunContentHeight(*run));
+    return c;
+}
+
+bool IsTableCell(const CTextObj& obj) {
+    return std::string(obj.ClassName()) == "CTableCell";
+}
+
+bool HasCells(const CSentence& run) { return !run.Text.empty() || run.Format.FollowObj; }
+
+// The line space above a row: none for the first row of a body text frame.
+int RowLineSpace(const CTextObj& obj, const CTextRow& row) {
+    if (IsBodyTextFrame(obj) && row.GetTop() == obj.Content.ObjFormat.TopMargin) return 0;
+    return row.Para.LineSpace;
+}
+
+// A wrapping object's rectangle in the text object's coordinates.
+struct WrapArea {
+    Rect rect;
+    int mode = 0;
+};
+
+std::vector<WrapArea> CollectWrapAreas(const CTextObj& obj) {
+    std::vector<WrapArea> areas;
+    if (!IsBodyTextFrame(obj) || IsTableCell(obj)) return areas;
+    const CTablePage* page = obj.GetPageRef();
+    if (!page) return areas;
+    const Rect self = obj.GetRect();
+    for (const auto& other : page->Objects) {
+        if (!other || other.get() == &obj || other->GetWrapMode() == 0) continue;
+        const Rect r = other->GetRect().Normalized();
+        const Rect d = other->GetWrapDistances();
+        Rect big{r.left - d.left, r.top - d.top, r.right + d.right, r.bottom + d.bottom};
+        areas.push_back({big.Offset(-self.left, -self.top), other->GetWrapMode()});
+    }
+    return areas;
+}
+
+bool VerticallyOverlaps(const Rect& a, int top, int bottom) { return a.top < bottom && a.bottom > top; }
+
+// Cuts the free spans [a, b) of a row (object coordinates) around one area.
+bool CutSpans(std::vector<std::pair<int, int>>& spans, const WrapArea& w) {
+    bool cut = false;
+    std::vector<std::pair<int, int>> out;
+    const int ol = w.rect.left, orr = w.rect.right;
+    for (auto [a, b] : spans) {
+        if (w.mode == 4) {  // text only on the left of the object
+            if (b > ol) { b = std::min(b, ol); cut = true; }
+            if (b > a) out.emplace_back(a, b);
+            continue;
+        }
+        if (w.mode == 5) {  // text only on the right of the object
+            if (a < orr) { a = std::max(a, orr); cut = true; }
+            if (b > a) out.emplace_back(a, b);
+            continue;
+        }
+        if (orr <= a || ol >= b) { out.emplace_back(a, b); continue; }
+        cut = true;
+        if (ol <= a && orr >= b) continue;  // wholly inside
+        if (ol <= a) { out.emplace_back(orr, b); continue; }
+        if (orr >= b) { out.emplace_back(a, ol); continue; }
+        // The object stands inside the span.
+        if (w.mode == 3) {
+            if (ol - a >= b - orr) out.emplace_back(a, ol); else out.emplace_back(orr, b);
+        } else {
+            out.emplace_back(a, ol);
+            out.emplace_back(orr, b);
+        }
+    }
+    spans = std::move(out);
+    return cut;
+}
+
+// PlaceRow with the previous row's bottom given.
+int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row) {
+    const TextObjFormat& of = obj.Content.ObjFormat;
+    const int H = obj.GetSize().cy;
+    const int width = row.GetRect().Width(), height = row.GetRect().Height();
+    row.SetRectRaw(of.LeftMargin, prevBottom, of.LeftMargin + width, prevBottom + height);
+    row.Wrapped = 0;
+    if (row.GetBottom() > H - of.TopMargin) return 0;
+    if (!IsBodyTextFrame(obj) || IsTableCell(obj)) return 1;
+    const std::vector<WrapArea> areas = CollectWrapAreas(obj);
+    if (areas.empty()) return 1;
+
+    const int textLeft = of.LeftMargin, textRight = of.LeftMargin + width;
+    const int indent = row.Runs.empty() ? 0 : row.Runs.front()->GetLeft();
+    for (int guard = 0; guard < 10000; ++guard) {
+        // First pass: rows that cannot stand beside an object go below it.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const WrapArea& w : areas) {
+                if (w.rect.right <= textLeft || w.rect.left >= textRight) continue;
+                if (!VerticallyOverlaps(w.rect, row.GetTop(), row.GetBottom())) continue;
+                const bool blocks = w.mode == 2 || (w.rect.left <= textLeft && w.rect.right >= textRight);
+                if (blocks) {
+                    row.SetRectRaw(textLeft, w.rect.bottom, textRight, w.rect.bottom + height);
+                    moved = true;
+                }
+            }
+        }
+        if (row.GetBottom() > H - of.TopMargin) return 0;
+        // Second pass: the free spans beside the objects become the row's runs.
+        std::vector<std::pair<int, int>> spans;
+        for (const auto& run : row.Runs)
+            spans.emplace_back(textLeft + run->GetLeft(), textLeft + run->GetRight());
+        bool wrapped = false;
+        for (const WrapArea& w : areas) {
+            if (!VerticallyOverlaps(w.rect, row.GetTop(), row.GetBottom())) continue;
+            wrapped = CutSpans(spans, w) || wrapped;
+        }
+        if (!spans.empty()) {
+            if (wrapped) {
+                row.Wrapped = 1;
+                CharFormat format = row.Runs.front()->Format;
+                row.Runs.clear();
+                for (auto [a, b] : spans) {
+                    auto run = std::make_unique<CSentence>();
+                    run->Format = format;
+                    SetRunRect(*run, a - textLeft, 0, b - textLeft, kInitialRowHeight);
+                    row.Runs.push_back(std::move(run));
+                }
+                RefreshRow(row, row.GetParent());
+            }
+            return 1;
+        }
+        // No room anywhere in this band: try one initial row height lower.
+        row.SetRectRaw(textLeft, row.GetTop() + kInitialRowHeight, textRight,
+                       row.GetBottom() + kInitialRowHeight);
+        CharFormat format = row.Runs.empty() ? CharFormat() : row.Runs.front()->Format;
+        row.Runs.clear();
+        auto run = std::make_unique<CSentence>();
+        run->Format = format;
+        SetRunRect(*run, indent, 0, width, kInitialRowHeight);
+        row.Runs.push_back(std::move(run));
+        RefreshRow(row, row.GetParent());
+        if (row.GetBottom() > H - of.TopMargin) return 0;
+    }
+    return 0;
+}
+
+// The first-line indent of a paragraph's first row, document units.
+int FirstLineIndent(const CTextObj& obj, const ParaFormat& para, int fontHeight) {
+    if (IsTableCell(obj) || para.Alignment == 1 || para.Alignment == 2) return 0;
+    const int W = LayoutTextWidth(obj);
+    const int n = para.FirstLineIndent;
+    int m = n > 0 ? n * (fontHeight / 10) : (n < 0 ? -n : 0);
+    if (W - fontHeight / 10 < m) m = W - fontHeight / 10;
+    return std::max(m, 0);
+}
+
+// One source of the pour: a run taken from an old row, with the row it came from.
+struct Piece {
+    std::unique_ptr<CSentence> run;
+    int source = 0;  // index into the old rows
+    int pos = 0;     // cells already moved out
+};
+
+class Pour {
+public:
+    Pour(CTextObj& obj, int start) : obj_(obj), start_(start) {
+        W_ = LayoutTextWidth(obj);
+        body_ = IsBodyTextFrame(obj);
+    }
+
+    // Lays out rows start.. again. Answers the rows left over when a body text
+    // frame is full (not placed).
+    void Run() {
+        auto& rows = obj_.Content.Rows;
+        for (std::size_t i = static_cast<std::size_t>(start_); i < rows.size(); ++i)
+            old_.push_back(std::move(rows[i]));
+        rows.resize(static_cast<std::size_t>(start_));
+        for (std::size_t r = 0; r < old_.size(); ++r)
+            for (auto& run : old_[r]->Runs)
+                queue_.push_back({std::move(run), static_cast<int>(r), 0});
+        for (auto& r : old_) r->Runs.clear();
+        if (old_.empty()) return;
+
+        // The first row: an indent when the old row starts a paragraph.
+        const CTextRow& first = *old_.front();
+        bool indentHere = StartsParagraphOld(0) ||
+                          (start_ == 0 && !(body_ && obj_.GetTextFlowIndex() >= 1));
+        int m = 0;
+        if (indentHere) {
+            int h = queue_.empty() ? FontNumHeight(obj_.DefaultFormat.FontNum)
+                                   : RunFontHeight(*queue_.front().run, false);
+            m = FirstLineIndent(obj_, first.Para, h);
+        }
+        if (!OpenRow(first.Para, m, true)) {
+            Leftover();
+            return;
+        }
+        while (!queue_.empty()) {
+            if (!Step()) {
+                Leftover();
+                return;
+            }
+        }
+        CloseTarget();
+        FinishRow();
+    }
+
+private:
+    bool StartsParagraphOld(std::size_t r) const {
+        for (const Piece& p : queue_)
+            if (p.source == static_cast<int>(r))
+                return p.run->Text.size() >= 2 && CellByte(p.run->Text, 0) == kParagraphMark;
+        return true;
+    }
+
+    int PrevBottom() const {
+        const auto& rows = obj_.Content.Rows;
+        if (rows.empty()) return obj_.Content.ObjFormat.TopMargin;
+        return rows.back()->GetBottom();
+    }
+
+    // Creates and places a new row; false when a body text frame is full.
+    bool OpenRow(const ParaFormat& para, int indent, bool force) {
+        auto row = std::make_unique<CTextRow>();
+        const TextObjFormat& of = obj_.Content.ObjFormat;
+        row->SetRectRaw(of.LeftMargin, of.TopMargin, of.LeftMargin + W_, of.TopMargin + kInitialRowHeight);
+        row->Para = para;
+        auto run = std::make_unique<CSentence>();
+        if (!queue_.empty()) {
+            run->Format = queue_.front().run->Format;
+            run->Format.FollowObj.reset();
+        }
+        SetRunRect(*run, indent, 0, W_, kInitialRowHeight);
+        row->Runs.push_back(std::move(run));
+        RefreshRow(*row, &obj_);
+        const int placed = PlaceRowAt(obj_, PrevBottom(), *row);
+        const bool isFirst = obj_.Content.Rows.empty();
+        if (!placed && body_ && !(isFirst && force)) return false;
+        segs_.clear();
+        for (const auto& r : row->Runs) segs_.emplace_back(r->GetLeft(), r->GetRight());
+        if (segs_.empty()) segs_.emplace_back(indent, W_);
+        const CharFormat format = row->Runs.front()->Format;
+        row->Runs.clear();
+        obj_.Content.Rows.push_back(std::move(row));
+        cur_ = obj_.Content.Rows.back().get();
+        seg_ = 0;
+        used_ = 0;
+        target_ = nullptr;
+        hasText_ = false;
+        (void)format;
+        return true;
+    }
+
+    int SegWidth100() const { return (segs_[seg_].second - segs_[seg_].first) * 10; }
+
+    void CloseTarget() {
+        if (!target_) return;
+        // The target keeps the room up to the end of its segment; a run
+        // opened after it in the same segment shrinks it first.
+        target_ = nullptr;
+    }
+
+    CSentence* OpenTarget(const CSentence& like) {
+        const int left = segs_[seg_].first + (used_ + 9) / 10;
+        if (target_) {
+            Rect r = target_->GetRect();
+            target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
+        }
+        auto run = std::make_unique<CSentence>();
+        run->Format = like.Format;
+        run->Format.FollowObj.reset();
+        run->SingleByteHint = like.SingleByteHint;
+        SetRunRect(*run, left, 0, segs_[seg_].second, kInitialRowHeight);
+        AdoptRun(*cur_, *run);
+        cur_->Runs.push_back(std::move(run));
+        cur_->FirstRun = cur_->Runs.front().get();
+        target_ = cur_->Runs.back().get();
+        return target_;
+    }
+
+    // Moves to a later segment that has room for `width` (0.01 mm).
+    bool FindSegment(int width) {
+        for (std::size_t s = seg_ + 1; s < segs_.size(); ++s) {
+            if (width <= (segs_[s].second - segs_[s].first) * 10) {
+                CloseTarget();
+                seg_ = s;
+                used_ = 0;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Fits `width` into the row: the current segment, a later one, or (in an
+    // empty row) the current one anyway. False: the row is full.
+    bool Fit(int width) {
+        if (used_ + width <= SegWidth100()) return true;
+        if (FindSegment(width)) return true;
+        return !hasText_;
+    }
+
+    void FinishRow() {
+        if (!cur_) return;
+        RemoveEmptyRuns(*cur_);
+        // Vertical extent now, so that the next row can be placed below it.
+        const int c = RowContentHeight(*cur_);
+        const int d = RowLineSpace(obj_, *cur_);
+        const Rect r = cur_->GetRect();
+        cur_->SetRectRaw(r.left, r.top, r.right, r.top + d + c);
+    }
+
+    // The row is full before the front piece's next cell.
+    bool BreakRow(Piece& piece) {
+        CloseTarget();
+        CTextRow carrier;
+        TrimPiece(piece);
+        carrier.Runs.push_back(std::move(piece.run));
+        const int source = piece.source;
+        queue_.pop_front();
+        ApplyBreakRules(*cur_, carrier);
+        for (auto it = carrier.Runs.rbegin(); it != carrier.Runs.rend(); ++it)
+            queue_.push_front({std::move(*it), source, 0});
+        FinishRow();
+        return OpenRow(old_[static_cast<std::size_t>(source)]->Para, 0, false);
+    }
+
+    static void TrimPiece(Piece& piece) {
+        if (piece.pos > 0) {
+            piece.run->Text.bytes().erase(0, static_cast<std::size_t>(2 * piece.pos));
+            piece.pos = 0;
+        }
+    }
+
+    bool Step() {
+        Piece& piece = queue_.front();
+        CSentence& src = *piece.run;
+        if (!HasCells(src) || (piece.pos >= CellCount(src) && !src.Format.FollowObj)) {
+            queue_.pop_front();
+            return true;
+        }
+        if (src.Format.FollowObj) {
+            // An inline object moves whole with its run.
+            const int w = RunNaturalWidth100(src);
+            if (!Fit(w)) return BreakRow(piece);
+            const int left = segs_[seg_].first + (used_ + 9) / 10;
+            if (target_) {
+                Rect r = target_->GetRect();
+                target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
+            }
+            std::unique_ptr<CSentence> run = std::move(piece.run);
+            queue_.pop_front();
+            SetRunRect(*run, left, 0, left + (w + 9) / 10, kInitialRowHeight);
+            AdoptRun(*cur_, *run);
+            cur_->Runs.push_back(std::move(run));
+            cur_->FirstRun = cur_->Runs.front().get();
+            target_ = nullptr;
+            used_ += w;
+            hasText_ = true;
+            return true;
+        }
+
+        if (target_ && target_->Text.size() == 2 && CellByte(target_->Text, 0) == kParagraphMark &&
+            !EqualRunFormats(*target_, src)) {
+            target_->Format = src.Format;  // a lone paragraph mark takes the text's format
+        }
+        if (!target_ || !EqualRunFormats(*target_, src)) OpenTarget(src);
+
+        const MeasuringContext ctx = MeasureRun(src);
+        const int n = CellCount(src);
+        while (piece.pos < n) {
+            const int cell = piece.pos;
+            const unsigned char c = CellByte(src.Text, cell);
+            const int w = CellWidth(ctx, src, cell);
+            if (c == kParagraphMark && hasText_) {
+                // The paragraph mark ends the row and begins the next one.
+                CloseTarget();
+                TrimPiece(piece);
+                FinishRow();
+                const ParaFormat para = old_[static_cast<std::size_t>(piece.source)]->Para;
+                const int m = FirstLineIndent(obj_, para, RunFontHeight(src, false));
+                return OpenRow(para, m, false);
+            }
+            if (used_ + w > SegWidth100()) {
+                const std::size_t before = seg_;
+                if (!Fit(w)) return BreakRow(piece);
+                if (seg_ != before) OpenTarget(src);
+            }
+            target_->Text.bytes().append(src.Text.bytes(), static_cast<std::size_t>(2 * cell), 2);
+            used_ += w;
+            if (c != kParagraphMark) hasText_ = true;
+            ++piece.pos;
+        }
+        queue_.pop_front();
+        return true;
+    }
+
+    // A full body text frame: the rest becomes rows of their own, each with
+    // the paragraph format of the row it came from, to go to the next frame.
+    void Leftover() {
+        if (cur_) FinishRow();
+        leftoverFrom_ = static_cast<int>(obj_.Content.Rows.size());
+        int source = -1;
+        CTextRow* row = nullptr;
+        while (!queue_.empty()) {
+            Piece piece = std::move(queue_.front());
+            queue_.pop_front();
+            TrimPiece(piece);
+            if (!HasCells(*piece.run)) continue;
+            if (!row || piece.source != source) {
+                source = piece.source;
+                auto fresh = std::make_unique<CTextRow>();
+                fresh->Para = old_[static_cast<std::size_t>(source)]->Para;
+                const TextObjFormat& of = obj_.Content.ObjFormat;
+                const int bottom = obj_.GetSize().cy;
+                fresh->SetRectRaw(of.LeftMargin, bottom, of.LeftMargin + W_, bottom + kInitialRowHeight);
+                obj_.Content.Rows.push_back(std::move(fresh));
+                row = obj_.Content.Rows.back().get();
+            }
+            row->Runs.push_back(std::move(piece.run));
+            RefreshRow(*row, &obj_);
+        }
+    }
+
+public:
+    int leftoverFrom_ = -1;
+
+private:
+    CTextObj& obj_;
+    int start_;
+    int W_ = 0;
+    bool body_ = false;
+    std::vector<std::unique_ptr<CTextRow>> old_;
+    std::deque<Piece> queue_;
+    CTextRow* cur_ = nullptr;
+    std::vector<std::pair<int, int>> segs_;
+    std::size_t seg_ = 0;
+    int used_ = 0;  // 0.01 mm used in the current segment
+    CSentence* target_ = nullptr;
+    bool hasText_ = false;
+};
+
+// Spreads the free space of each segment of touching runs.
+void Justify(CTextObj& obj, CTextRow& row) {
+    const int W = LayoutTextWidth(obj);
+    auto& runs = row.Runs;
+    std::size_t i = 0;
+    while (i < runs.size()) {
+        std::size_t j = i;
+        while (j + 1 < runs.size() && runs[j]->GetRight() == runs[j + 1]->GetLeft()) ++j;
+        const bool lastSegment = j + 1 == runs.size();
+        // A segment ends where its last run ends (the pour leaves it covering the
+        // free span); an unwrapped row's last segment ends at the text width.
+        const int end = lastSegment && !row.Wrapped ? std::max(W, runs[j]->GetRight())
+                                                     : runs[j]->GetRight();
+        int pos = runs[i]->GetLeft();
+        int eligible = 0;
+        for (std::size_t k = i; k <= j; ++k) {
+            const int w = RunNaturalWidth(*runs[k]);
+            const Rect r = runs[k]->GetRect();
+            runs[k]->SetRectRaw(pos, r.top, pos + w, r.bottom);
+            pos += w;
+            if (RunTakesJustification(row, static_cast<int>(k))) eligible += w;
+        }
+        const int f = std::max(0, end - pos);
+        if (eligible > 0 && f > 0) {
+            int shift = 0;
+            for (std::size_t k = i; k <= j; ++k) {
+                const Rect r = runs[k]->GetRect();
+                int add = 0;
+                if (RunTakesJustification(row, static_cast<int>(k)))
+                    add = MulDiv(f, r.Width(), eligible);
+                runs[k]->SetRectRaw(r.left + shift, r.top, r.right + shift + add, r.bottom);
+                shift += add;
+            }
+        }
+        i = j + 1;
+    }
+}
+
+void SingleRowLayout(CTextObj& obj) {
+    auto& rows = obj.Content.Rows;
+    if (rows.empty()) {
+        obj.Empty = 1;
+        SetCaretFormatValid(true);
+        return;
+    }
+    CTextRow& row = *rows.front();
+    for (std::size_t r = 1; r < rows.size(); ++r)
+        for (auto& run : rows[r]->Runs) row.Runs.push_back(std::move(run));
+    rows.resize(1);
+    // Neighbours with equal formats become one run.
+    for (std::size_t i = 1; i < row.Runs.size();) {
+        if (EqualRunFormats(*row.Runs[i - 1], *row.Runs[i])) {
+            row.Runs[i - 1]->Text += row.Runs[i]->Text;
+            row.Runs.erase(row.Runs.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    RefreshRow(row, &obj);
+    row.Para.LineSpace = 0;
+    const TextObjFormat& of = obj.Content.ObjFormat;
+    int pos = 0;
+    for (auto& run : row.Runs) {
+        const int w = RunNaturalWidth(*run);
+        SetRunRect(*run, pos, 0, pos + w, kInitialRowHeight);
+        pos += w;
+    }
+    row.SetRectRaw(of.LeftMargin, 0, of.LeftMargin + LayoutTextWidth(obj), kInitialRowHeight);
+    if (row.Para.Alignment == 4 && !row.Runs.empty()) {
+        Rect r = row.Runs.back()->GetRect();
+        row.Runs.back()->SetRectRaw(r.left, r.top, std::max(r.right, LayoutTextWidth(obj)), r.bottom);
+    }
+    ArrangeRow(obj, 0);
+    if (row.Runs.empty()) {
+        rows.clear();
+        obj.Empty = 1;
+        SetCaretFormatValid(true);
+        return;
+    }
+    const Rect me = obj.GetRect();
+    const int rowW = row.GetRect().Width(), rowH = row.GetRect().Height();
+    int right = me.right, bottom = me.bottom;
+    if (rowW + of.LeftMargin + of.RightMargin > me.Width()) right = me.left + rowW + of.LeftMargin + of.RightMargin;
+    if (rowH > me.Height()) bottom = me.top + rowH;
+    if (right != me.right || bottom != me.bottom) obj.SetRectRaw(me.left, me.top, right, bottom);
+    const int W = obj.GetSize().cx, H = obj.GetSize().cy;
+    int left = of.LeftMargin;
+    if (row.Para.Alignment == 1) left = (W - rowW) / 2;
+    else if (row.Para.Alignment == 2) left = W - of.RightMargin - rowW;
+    const int top = (H - rowH) / 2;
+    row.SetRectRaw(left, top, left + rowW, top + rowH);
+    SetCaretFormatValid(true);
+}
+
+}  // namespace
+
+bool CaretFormatValid() { return g_caretFormatValid; }
+void SetCaretFormatValid(bool valid) { g_caretFormatValid = valid; }
+
+int LayoutTextWidth(const CTextObj& obj) {
+    const TextObjFormat& of = obj.Content.ObjFormat;
+    return std::max(kMinTextWidth, obj.GetSize().cx - of.LeftMargin - of.RightMargin);
+}
+
+bool IsBodyTextFrame(const CTextObj& obj) { return obj.GetTextFlowIndex() >= 0; }
+
+bool RowIsJustified(const CTextObj& obj, int rowIndex) {
+    const auto& rows = obj.Content.Rows;
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size())) return false;
+    const CTextRow& row = *rows[static_cast<std::size_t>(rowIndex)];
+    if (row.Para.Alignment == 4) return true;
+    if (row.Para.Alignment != 3) return false;
+    const CTextRow* next = nullptr;
+    if (rowIndex + 1 < static_cast<int>(rows.size())) {
+        next = rows[static_cast<std::size_t>(rowIndex) + 1].get();
+    } else if (IsBodyTextFrame(obj)) {
+        const CTextObj* frame = NextBodyFrame(obj, false);
+        if (frame && !frame->Content.Rows.empty()) next = frame->Content.Rows.front().get();
+    }
+    return next && !next->Runs.empty() && !StartsParagraph(*next);
+}
+
+bool RunTakesJustification(const CTextRow& row, int runIndex) {
+    if (runIndex < 0 || runIndex >= static_cast<int>(row.Runs.size())) return false;
+    const CSentence& run = *row.Runs[static_cast<std::size_t>(runIndex)];
+    const int cells = CellCount(run);
+    if (cells == 0 && !run.Format.FollowObj) return false;
+    const bool only = row.Runs.size() == 1;
+    const bool last = runIndex + 1 == static_cast<int>(row.Runs.size());
+    const bool mark = cells > 0 && CellByte(run.Text, 0) == kParagraphMark;
+    if (only && mark && cells <= 2) return false;
+    if (cells == 1 && (only || last)) return false;
+    if (last && IsLatinRun(run)) {
+        bool space = false;
+        for (int i = 0; i < cells && !space; ++i)
+            space = CellByte(run.Text, i) == ' ' && run.Text.data()[2 * i + 1] == 0;
+        if (!space) return false;
+    }
+    return true;
+}
+
+void ArrangeRow(CTextObj& obj, int rowIndex) {
+    auto& rows = obj.Content.Rows;
+    if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size())) return;
+    CTextRow& row = *rows[static_cast<std::size_t>(rowIndex)];
+    RemoveEmptyRuns(row);
+    const int c = RowContentHeight(row);
+    const int d = RowLineSpace(obj, row);
+    const bool justified = RowIsJustified(obj, rowIndex);
+    if (justified) Justify(obj, row);
+
+    int pos = row.Runs.empty() ? 0 : row.Runs.front()->GetLeft();
+    int prevOrigRight = pos;
+    const CSentence* before = nullptr;
+    for (auto& runPtr : row.Runs) {
+        CSentence& run = *runPtr;
+        const int o = RunContentHeight(run);
+        const int h = RunFontHeight(run);
+        int top = 0;
+        const bool prevNormal = before && before->Format.SenType == 0;
+        switch (run.Format.SenType) {
+            case 1:
+                top = prevNormal ? std::max(0, before->GetTop() - (h + 5) / 40) : d;
+                break;
+            case 2: {
+                const int t = 2 * o / 3;
+                top = prevNormal ? before->GetBottom() - t : c + d - t;
+                break;
+            }
+            default:
+                top = row.Para.VerAlignment == 0 ? d
+                      : row.Para.VerAlignment == 1 ? d + (c - o) / 2
+                                                   : c + d - o;
+        }
+        const Rect r = run.GetRect();
+        if (justified) {
+            run.SetRectRaw(r.left, top, r.right, top + o);
+        } else {
+            // Packed from the left; a gap left for a wrapped object stays.
+            int left = pos;
+            if (before && r.left != prevOrigRight) left = std::max(pos, r.left);
+            const int w = RunNaturalWidth(run);
+            run.SetRectRaw(left, top, left + w, top + o);
+            pos = left + w;
+        }
+        prevOrigRight = r.right;
+        before = &run;
+    }
+    const Rect rr = row.GetRect();
+    int right = rr.right;
+    if (justified) right = rr.left + LayoutTextWidth(obj);
+    else right = rr.left + (row.Runs.empty() ? 0 : row.Runs.back()->GetRight());
+    row.SetRectRaw(rr.left, rr.top, right, rr.top + d + c);
+}
+
+std::vector<int> CellAdvances(const CSentence& run, bool justified, bool rowLastRun) {
+    const int n = CellCount(run);
+    std::vector<int> adv(static_cast<std::size_t>(n), 0);
+    if (n == 0) return adv;
+    const MeasuringContext ctx = MeasureRun(run);
+    int natural = 0;
+    for (int i = 0; i < n; ++i) natural += adv[static_cast<std::size_t>(i)] = CellWidth(ctx, run, i);
+    if (!justified) return adv;
+    const int e = std::max(0, run.GetRect().Width() * 10 - natural);
+    std::vector<int> gaps;
+    const bool latin = IsLatinRun(run);
+    for (int i = 0; i + 1 < n || (latin && i < n); ++i) {
+        if (!latin) { gaps.push_back(i); continue; }
+        const bool space = CellByte(run.Text, i) == ' ' && run.Text.data()[2 * i + 1] == 0;
+        if (!space || i == n - 1) continue;  // the last cell takes no share
+        gaps.push_back(i);
+    }
+    (void)rowLastRun;  // a space ending the run is the last cell: no share already
+    if (gaps.empty() || e == 0) return adv;
+    const int each = e / static_cast<int>(gaps.size());
+    int left = e;
+    for (std::size_t g = 0; g < gaps.size(); ++g) {
+        const int add = g + 1 == gaps.size() ? left : each;
+        adv[static_cast<std::size_t>(gaps[g])] += add;
+        left -= add;
+    }
+    return adv;
+}
+
+// --- CTextObj members ------------------------------------------------------
+
+int CTextObj::FrameTextVerAlign() const {
+    if (const auto* frame = dynamic_cast<const CTextFrame*>(this)) return frame->TextVerAlign;
+    return -1;
+}
+
+int CTextObj::PlaceRow(CTableView* view, int rowIndex, CTextRow& row) {
+    (void)view;
+    const auto& rows = Content.Rows;
+    int prevBottom = Content.ObjFormat.TopMargin;
+    if (rowIndex > 0 && rowIndex - 1 < static_cast<int>(rows.size()))
+        prevBottom = rows[static_cast<std::size_t>(rowIndex) - 1]->GetBottom();
+    return PlaceRowAt(*this, prevBottom, row);
+}
+
+bool CTextObj::ApplyBreakRules(CTableView* view, int rowIndex) {
+    auto& rows = Content.Rows;
+    if (rowIndex < 0 || rowIndex + 1 >= static_cast<int>(rows.size())) return false;
+    const bool moved = corvane::ApplyBreakRules(*rows[static_cast<std::size_t>(rowIndex)],
+                                                *rows[static_cast<std::size_t>(rowIndex) + 1]);
+    if (moved) {
+        RefreshRow(*rows[static_cast<std::size_t>(rowIndex) + 1], this);
+        ArrangeRow(*this, rowIndex);
+    }
+    (void)view;
+    return moved;
+}
+
+void CTextObj::ArrangeRows(CTableView* view, int flag, int fromRow) {
+    (void)flag;
+    auto& rows = Content.Rows;
+    const int from = std::max(fromRow - 1, 0);
+    std::vector<int> gaps(rows.size(), 0);
+    for (std::size_t i = static_cast<std::size_t>(from); i < rows.size(); ++i) {
+        const int prevBottom = i == 0 ? Content.ObjFormat.TopMargin : rows[i - 1]->GetBottom();
+        gaps[i] = std::max(0, rows[i]->GetTop() - prevBottom);
+    }
+    for (std::size_t i = static_cast<std::size_t>(from); i < rows.size(); ++i)
+        ArrangeRow(*this, static_cast<int>(i));
+    for (std::size_t i = 0; i < rows.size();) {
+        if (rows[i]->Runs.empty()) {
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+            gaps.erase(gaps.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    const TextObjFormat& of = Content.ObjFormat;
+    const int W = GetSize().cx;
+    for (std::size_t i = static_cast<std::size_t>(std::min<int>(from, static_cast<int>(rows.size())));
+         i < rows.size(); ++i) {
+        CTextRow& row = *rows[i];
+        const Rect r = row.GetRect();
+        const int prevBottom = i == 0 ? of.TopMargin : rows[i - 1]->GetBottom();
+        const int top = prevBottom + gaps[i];
+        const int w = r.Width();
+        int left = of.LeftMargin;
+        if (row.Para.Alignment == 1) left = (W - w) / 2;
+        else if (row.Para.Alignment == 2) left = W - of.RightMargin - w;
+        // The line space belongs to the row; a first body row may have moved.
+        row.SetRectRaw(left, top, left + w, top + r.Height());
+        if (i == 0 || top != r.top) {
+            // A row that now stands at the top of a body frame loses its line space.
+            ArrangeRow(*this, static_cast<int>(i));
+            const Rect a = row.GetRect();
+            int l2 = of.LeftMargin;
+            if (row.Para.Alignment == 1) l2 = (W - a.Width()) / 2;
+            else if (row.Para.Alignment == 2) l2 = W - of.RightMargin - a.Width();
+            row.SetRectRaw(l2, a.top, l2 + a.Width(), a.bottom);
+        }
+    }
+    const int align = FrameTextVerAlign();
+    if (align >= 0 && !rows.empty() && dynamic_cast<CSingleRowText*>(this) == nullptr &&
+        dynamic_cast<CRotateRow*>(this) == nullptr) {
+        const int H = GetSize().cy;
+        const int textH = rows.back()->GetBottom() - rows.front()->GetTop();
+        const int top = align == 0 ? 0 : align == 1 ? (H - textH) / 2 - 2 : H - of.TopMargin - textH;
+        const int dy = top - rows.front()->GetTop();
+        if (dy != 0)
+            for (auto& row : rows) {
+                const Rect r = row->GetRect();
+                row->SetRectRaw(r.left, r.top + dy, r.right, r.bottom + dy);
+            }
+    }
+    (void)view;
+}
+
+void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
+    SetCaretFormatValid(false);
+    if (dynamic_cast<CSingleRowText*>(this) || dynamic_cast<CRotateRow*>(this)) {
+        SingleRowLayout(*this);
+        if (view) Invalidate(view, false);
+        return;
+    }
+    const bool body = IsBodyTextFrame(*this);
+    const TextObjFormat& of = Content.ObjFormat;
+    const int H = GetSize().cy;
+    if (Content.Rows.empty()) {
+        if (!body) {
+            Empty = 1;
+            SetCaretFormatValid(true);
+            return;
+        }
+        if (!(flag & kReflowNoPull)) PullRowsFromNext(view, H - 2 * of.TopMargin);
+        if (Content.Rows.empty()) {
+            SetCaretFormatValid(true);
+            if (view) Invalidate(view, false);
+            return;
+        }
+        fromRow = 0;
+    }
+    Empty = 0;
+    int start = std::max(fromRow - 1, 0);
+    start = std::min(start, static_cast<int>(Content.Rows.size()) - 1);
+
+    Pour pour(*this, start);
+    pour.Run();
+    ArrangeRows(view, flag, start + 1);
+
+    auto& rows = Content.Rows;
+    bool pushed = false;
+    if (body && !rows.empty()) {
+        int firstOut = -1;
+        for (std::size_t i = 1; i < rows.size(); ++i)
+            if (rows[i]->GetBottom() > H - of.TopMargin) {
+                firstOut = static_cast<int>(i);
+                break;
+            }
+        if (pour.leftoverFrom_ >= 1 && (firstOut < 0 || pour.leftoverFrom_ < firstOut))
+            firstOut = pour.leftoverFrom_;
+        if (firstOut >= 1) {
+            PushRowsToNext(view, firstOut);
+            pushed = true;
+            if (CTextObj* next = NextBodyFrame(*this, false)) next->Reflow(view, 0, flag & ~kReflowNoPull);
+            for (std::size_t i = 0; i < rows.size();) {
+                if (rows[i]->Runs.empty()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+                else ++i;
+            }
+            // The new last row may now be justified against the next frame.
+            if (!rows.empty()) ArrangeRows(view, flag, static_cast<int>(rows.size()));
+        }
+    }
+    if (body && !pushed && !(flag & kReflowNoPull)) PullBackIntoFrame(*this, view, flag);
+    SetCaretFormatValid(true);
+    if (view) Invalidate(view, false);
+}
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+// Line layout of a text object: rows filled greedily from the runs, the
+// breaking rules at every row end, rows placed below each other and around
+// wrapped objects, runs arranged inside a row (vertical alignment,
+// superscript and subscript, justification) and rows aligned horizontally.
+// The members of CTextObj declared in text_obj.h are defined here and in
+// body_flow.cpp.
+#pragma once
+
+#include <vector>
+
+#include "text/measuring.h"
+#include "text/text_obj.h"
+
+namespace corvane {
+
+// Internal flag bit of Reflow: do not pull rows from the next frame (used
+// while laying out rows that were just pulled).
+inline constexpr int kReflowNoPull = 0x100;
+
+// The object width minus the left and right margins, at least 2.
+int LayoutTextWidth(const CTextObj& obj);
+bool IsBodyTextFrame(const CTextObj& obj);
+// Whether row `rowIndex` is spread to the full width: alignment 4, or 3 with
+// a following row (for a body text frame's last row, the next frame's first
+// row) that has runs and continues the paragraph.
+bool RowIsJustified(const CTextObj& obj, int rowIndex);
+// Whether run `runIndex` of a justified row takes a share of the free space.
+bool RunTakesJustification(const CTextRow& row, int runIndex);
+// Arranges one row (ArrangeRow): empty runs removed, runs placed vertically,
+// justified or packed from the left, the row's bottom and right set.
+void ArrangeRow(CTextObj& obj, int rowIndex);
+
+// The advance of every cell of a run in 0.01 mm as drawing spreads it: the
+// natural advances, and for a run of a justified row (`justified`) the extra
+// width (run width - natural width) shared by the gaps after the cells (a
+// wide run: every cell but the last; a Latin run: every space but the last
+// cell, and no space at the end of the row's last run).
+std::vector<int> CellAdvances(const CSentence& run, bool justified, bool rowLastRun);
+
+}  // namespace corvane

@@ -1,0 +1,144 @@
+#include "text/measuring.h"
+
+#include <optional>
+
+namespace corvane {
+
+namespace {
+
+FontMeasurer* g_measurer = nullptr;
+
+struct CacheEntry {
+    LogicalFont font;
+    std::array<int, 96> widths{};
+    bool used = false;
+};
+std::array<CacheEntry, kFontCacheSize> g_cache;
+int g_lastStored = -1;
+// The table of the last font that could be measured: what a run whose font
+// cannot be created keeps using.
+std::array<int, 96> g_lastTable{};
+
+constexpr int kNamedHeights[15] = {1267, 1110, 966, 842, 740, 637, 555, 493,
+                                   425,  370,  315, 281, 247, 221, 185};
+
+}  // namespace
+
+void SetFontMeasurer(FontMeasurer* measurer) {
+    if (measurer != g_measurer) ClearFontCache();
+    g_measurer = measurer;
+}
+
+FontMeasurer* GetFontMeasurer() { return g_measurer; }
+
+int FontNumHeight(int fontNum) {
+    if (fontNum > 0) return (fontNum * 2540 + 36) / 72;
+    int index = -fontNum;
+    if (index > 14) index = 9;
+    return kNamedHeights[index];
+}
+
+int RunFontHeight(const CSentence& run, bool withInlineObject) {
+    if (withInlineObject && run.Format.FollowObj) return run.Format.FollowObj->GetSize().cy * 10;
+    int h = FontNumHeight(run.Format.FontNum);
+    if (run.Format.SenType != 0) h = h * 75 / 100;
+    return h;
+}
+
+int CellCount(const CSentence& run) { return static_cast<int>(run.Text.size() / 2); }
+
+bool IsLatinRun(const CSentence& run) {
+    const int n = CellCount(run);
+    int i = 0;
+    if (n > 0 && CellByte(run.Text, 0) == kParagraphMark) i = 1;
+    if (i >= n) return true;
+    const unsigned char c = CellByte(run.Text, i);
+    return c >= 0x20 && c <= 0x7F;
+}
+
+bool FontCacheHolds(const LogicalFont& font) {
+    for (const auto& e : g_cache)
+        if (e.used && e.font == font) return true;
+    return false;
+}
+
+void ClearFontCache() {
+    for (auto& e : g_cache) e = CacheEntry{};
+    g_lastStored = -1;
+}
+
+const std::array<int, 96>* CachedLatinWidths(FontMeasurer& measurer, const LogicalFont& font) {
+    for (const auto& e : g_cache)
+        if (e.used && e.font == font) return &e.widths;
+    std::optional<LatinAdvances> advances = measurer.MeasureLatin(font);
+    if (!advances) return nullptr;
+    const int dpi = measurer.DotsPerInch() > 0 ? measurer.DotsPerInch() : 96;
+    g_lastStored = (g_lastStored + 1) % kFontCacheSize;
+    CacheEntry& slot = g_cache[static_cast<std::size_t>(g_lastStored)];
+    slot.font = font;
+    slot.used = true;
+    for (std::size_t i = 0; i < 96; ++i) slot.widths[i] = (*advances)[i] * 254 / dpi;
+    return &slot.widths;
+}
+
+MeasuringContext MeasureRun(const CSentence& run) {
+    MeasuringContext ctx;
+    const CharFormat& f = run.Format;
+    const int h = RunFontHeight(run);
+    const int s = f.WidthScale > 0 ? f.WidthScale : 100;
+    const int m = f.CharMargin;
+    ctx.latinRun = IsLatinRun(run);
+    if (f.FollowObj) ctx.inlineObjectWidth = f.FollowObj->GetSize().cx * 10;
+
+    // Double-byte characters all share one advance, computed, not measured.
+    const bool vertical = !f.FontName.empty() && f.FontName.data()[0] == '@';
+    int wide = h;
+    if (s != 100) wide = vertical ? h * 100 / s : h * s / 100;
+    ctx.wideAdvance = m * 10 + wide;
+
+    bool needLatin = ctx.latinRun;
+    for (int i = 0, n = CellCount(run); !needLatin && i < n; ++i) {
+        const unsigned char c = CellByte(run.Text, i);
+        needLatin = c >= 0x20 && c <= 0x7F;
+    }
+    const std::array<int, 96>* table = nullptr;
+    FontMeasurer* measurer = g_measurer;
+    if (needLatin && measurer) {
+        const int dpi = measurer->DotsPerInch() > 0 ? measurer->DotsPerInch() : 96;
+        ctx.dpi = dpi;
+        LogicalFont font;
+        font.face = f.FontName;
+        font.height = h * dpi / 254;
+        font.weight = f.Weight;
+        font.italic = f.Italic != 0;
+        if (s != 100) {
+            if (std::optional<int> avg = measurer->AverageCharWidth(font))
+                font.width = *avg * s / 100;
+        }
+        table = CachedLatinWidths(*measurer, font);
+        if (table) g_lastTable = *table;
+    }
+    ctx.latin = table ? *table : g_lastTable;
+    for (int& w : ctx.latin) w += m * 10;
+    return ctx;
+}
+
+int CellWidth(const MeasuringContext& ctx, const CSentence& run, int cell) {
+    if (cell < 0 || cell >= CellCount(run)) return 0;
+    const unsigned char c = CellByte(run.Text, cell);
+    if (c >= 0x80) return ctx.wideAdvance;
+    if (c >= 0x20 && c <= 0x7F) return ctx.latin[c - 0x20];
+    if (c == kInlineObjectCell && run.Format.FollowObj) return ctx.inlineObjectWidth;
+    return 0;
+}
+
+int RunNaturalWidth100(const CSentence& run) {
+    const int n = CellCount(run);
+    if (n == 0) return 0;
+    const MeasuringContext ctx = MeasureRun(run);
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += CellWidth(ctx, run, i);
+    return sum;
+}
+
+}  // namespace corvane

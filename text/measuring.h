@@ -1,0 +1,64 @@
+// Character measuring for the layout: the measuring context of one run (the
+// Latin width table and the wide advance, in 0.01 mm) and the process-wide
+// cache of the last ten width tables, keyed by the whole logical font.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "document/text_row.h"
+#include "text/font_measurer.h"
+
+namespace corvane {
+
+// Layout constants.
+inline constexpr int kInitialRowHeight = 63;
+inline constexpr int kMinTextWidth = 2;
+inline constexpr int kFontCacheSize = 10;
+
+// Cell codes of the two-byte cells.
+inline constexpr unsigned char kParagraphMark = 0x0D;
+inline constexpr unsigned char kInlineObjectCell = 0x16;
+
+// The height in 0.01 mm of a font size: points above 0, a named Chinese size
+// index -FontNum otherwise (values below -14 count as -9).
+int FontNumHeight(int fontNum);
+// The font height of a run: the size's height, 75 % for superscript and
+// subscript, or an inline object's height x 10 when `withInlineObject`.
+int RunFontHeight(const CSentence& run, bool withInlineObject = true);
+// A run's content height in document units: (height + 5) / 10.
+inline int RunContentHeight(const CSentence& run) { return (RunFontHeight(run) + 5) / 10; }
+// A Latin run: its first cell after an optional paragraph mark is a printable
+// single-byte character, or it holds nothing else.
+bool IsLatinRun(const CSentence& run);
+int CellCount(const CSentence& run);
+// The cell's first byte (cells are two bytes).
+inline unsigned char CellByte(const GbkString& text, int cell) {
+    return static_cast<unsigned char>(text.data()[2 * cell]);
+}
+
+struct MeasuringContext {
+    int dpi = 254;
+    std::array<int, 96> latin{};  // 0.01 mm, CharMargin x 10 included
+    int wideAdvance = 0;          // 0.01 mm
+    int inlineObjectWidth = 0;    // 0.01 mm, the run's inline object
+    bool latinRun = true;
+};
+
+// Builds the context of a run through the installed measurer. A font that
+// cannot be created (or no measurer) leaves the previous Latin table.
+MeasuringContext MeasureRun(const CSentence& run);
+// The width of cell `cell` of `run` in 0.01 mm.
+int CellWidth(const MeasuringContext& ctx, const CSentence& run, int cell);
+// The width of all cells of a run in 0.01 mm, and in document units.
+int RunNaturalWidth100(const CSentence& run);
+inline int RunNaturalWidth(const CSentence& run) { return (RunNaturalWidth100(run) + 5) / 10; }
+
+// The cache of width tables: looks the font up, measures it on a miss and
+// stores it in the slot after the last stored one (modulo 10). Nothing when
+// the measurer cannot create the font.
+const std::array<int, 96>* CachedLatinWidths(FontMeasurer& measurer, const LogicalFont& font);
+bool FontCacheHolds(const LogicalFont& font);
+void ClearFontCache();
+
+}  // namespace corvane

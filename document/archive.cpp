@@ -16,7 +16,11 @@ CPersistent::~CPersistent() {
 }
 
 Archive::Archive(bool loading, const std::uint8_t* data, std::size_t size) : loading_(loading) {
+    thread_local std::uint64_t serials = 0;
+    serial_ = ++serials;
+    readObjects_.push_back(nullptr);  // index 0 is "no object"
     if (size > 0) data_.assign(data, data + size);
+    else if (!loading_) data_.reserve(64 * 1024);
     if (loading_) t_readers.push_back(this);
 }
 
@@ -30,10 +34,9 @@ Archive::~Archive() {
 }
 
 void Archive::Forget(const CPersistent* object) {
-    auto it = readIndexes_.find(object);
-    if (it == readIndexes_.end()) return;
-    readObjects_.erase(it->second);
-    readIndexes_.erase(it);
+    if (object->archiveSerial_ != serial_) return;
+    const std::uint32_t index = object->archiveIndex_;
+    if (index < readObjects_.size() && readObjects_[index] == object) readObjects_[index] = nullptr;
 }
 
 Archive Archive::ForReading(const ByteBuffer& data) { return Archive(true, data.data(), data.size()); }
@@ -131,8 +134,8 @@ void Archive::WriteObject(const CPersistent* object) {
         WriteWord(0);
         return;
     }
-    if (auto it = writtenObjects_.find(object); it != writtenObjects_.end()) {
-        WriteReference(it->second, 0);
+    if (IsWritten(object)) {
+        WriteReference(object->archiveIndex_, 0);
         return;
     }
     const char* className = object->ClassName();
@@ -161,7 +164,8 @@ void Archive::WriteObject(const CPersistent* object) {
         }
         classPointers_.emplace(className, WrittenClass{index, record});
     }
-    writtenObjects_.emplace(object, ++counter_);
+    object->archiveSerial_ = serial_;
+    object->archiveIndex_ = ++counter_;
     int saved = schema_;
     schema_ = record->schema;
     // Serialize serves both directions; in storing mode it does not change the object.
@@ -349,26 +353,26 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
 
     if (!newClass && classIndex == 0) {
         // A back reference to an object already read.
-        auto it = readObjects_.find(tag);
-        if (it == readObjects_.end()) {
+        CPersistent* earlier = tag < readObjects_.size() ? readObjects_[tag] : nullptr;
+        if (!earlier) {
             Fail(ArchiveError::BadIndex, "a reference to object " + std::to_string(tag) +
                                              " that was not read before");
             return nullptr;
         }
-        if (!expected.empty() && !it->second->IsKindOf(expected)) {
-            Fail(ArchiveError::WrongClass, std::string("a ") + it->second->ClassName() +
+        if (!expected.empty() && !earlier->IsKindOf(expected)) {
+            Fail(ArchiveError::WrongClass, std::string("a ") + earlier->ClassName() +
                                                " where a " + std::string(expected) + " belongs");
             return nullptr;
         }
         // Each object has one owner here, so a second reference takes a copy.
         std::unique_ptr<CPersistent> copy;
-        if (auto* basic = dynamic_cast<CBasicObj*>(it->second))
+        if (auto* basic = dynamic_cast<CBasicObj*>(earlier))
             copy = basic->Clone();
         else
-            copy = it->second->ClonePersistent();
+            copy = earlier->ClonePersistent();
         if (!copy)
             Fail(ArchiveError::BadIndex, std::string("a second reference to a ") +
-                                             it->second->ClassName() + " that cannot be shared");
+                                             earlier->ClassName() + " that cannot be shared");
         return copy;
     }
 
@@ -415,8 +419,11 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
     std::unique_ptr<CPersistent> obj = record->factory();
     ++created_;
     // The index is taken before the record so that references from inside it resolve.
-    readObjects_[++counter_] = obj.get();
-    readIndexes_[obj.get()] = counter_;
+    ++counter_;
+    readObjects_.resize(counter_ + 1, nullptr);
+    readObjects_[counter_] = obj.get();
+    obj->archiveSerial_ = serial_;
+    obj->archiveIndex_ = counter_;
     int savedSchema = schema_;
     schema_ = described.schema;
     ++depth_;

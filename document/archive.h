@@ -173,9 +173,14 @@ private:
     // Reading: index -> class or object read. Hash maps: a large document
     // has hundreds of thousands of objects.
     std::unordered_map<std::uint32_t, ClassEntry> readClasses_;
-    std::unordered_map<std::uint32_t, CPersistent*> readObjects_;
-    std::unordered_map<const CPersistent*, std::uint32_t> readIndexes_;
-    // Writing: class name or object -> index. classPointers_ caches by the
+    // Index -> object read (nullptr for a class index or a destroyed object);
+    // each object also carries its index, so forgetting one is direct.
+    std::vector<CPersistent*> readObjects_;
+    std::uint64_t serial_ = 0;  // tells this archive's objects from others'
+    bool IsWritten(const CPersistent* object) const {
+        return object->archiveSerial_ == serial_;
+    }
+    // Writing: class name -> index. classPointers_ caches by the
     // address of ClassName() (the same name may have several addresses, each
     // is looked up by name once).
     struct WrittenClass {
@@ -184,7 +189,7 @@ private:
     };
     std::map<std::string, std::uint32_t, std::less<>> writtenClasses_;
     std::unordered_map<const char*, WrittenClass> classPointers_;
-    std::unordered_map<const CPersistent*, std::uint32_t> writtenObjects_;
+    // Objects written are marked with serial_ and their index (no map).
 };
 
 // --- password scrambling (OpenPassword, SheetPassword) -------------------------

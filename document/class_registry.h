@@ -6,6 +6,7 @@
 // from it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +24,10 @@ class JsonWriter;
 
 class CPersistent {
 public:
+    CPersistent() = default;
+    // A copy is a new object: it takes none of the archive bookkeeping.
+    CPersistent(const CPersistent&) {}
+    CPersistent& operator=(const CPersistent&) { return *this; }
     // Out of line: an object destroyed while an archive reads is dropped from
     // that archive's back-reference map, so a later reference to it is an error.
     virtual ~CPersistent();
@@ -44,6 +49,13 @@ public:
     // A derived class writes its base's fields first, then its own; child
     // objects go in as nested objects through DumpObject.
     virtual void DumpFields(JsonWriter& json) const {}
+
+private:
+    friend class Archive;
+    // The index this object has in the archive that read it or is writing it;
+    // archives are told apart by their serial number (0: none).
+    mutable std::uint64_t archiveSerial_ = 0;
+    mutable std::uint32_t archiveIndex_ = 0;
 };
 
 // Writes `object` as one JSON object: "Class" then its DumpFields; null for none.

@@ -1,5 +1,7 @@
 #include "text/measuring.h"
 
+#include "document/text_format.h"
+
 #include <optional>
 
 namespace corvane {
@@ -19,8 +21,7 @@ int g_lastStored = -1;
 // cannot be created keeps using.
 std::array<int, 96> g_lastTable{};
 
-constexpr int kNamedHeights[15] = {1267, 1110, 966, 842, 740, 637, 555, 493,
-                                   425,  370,  315, 281, 247, 221, 185};
+
 
 }  // namespace
 
@@ -31,12 +32,7 @@ void SetFontMeasurer(FontMeasurer* measurer) {
 
 FontMeasurer* GetFontMeasurer() { return g_measurer; }
 
-int FontNumHeight(int fontNum) {
-    if (fontNum > 0) return (fontNum * 2540 + 36) / 72;
-    int index = -fontNum;
-    if (index > 14) index = 9;
-    return kNamedHeights[index];
-}
+int FontNumHeight(int fontNum) { return FontSizeHeight(fontNum); }
 
 int RunFontHeight(const CSentence& run, bool withInlineObject) {
     if (withInlineObject && run.Format.FollowObj) return run.Format.FollowObj->GetSize().cy * 10;

@@ -62,7 +62,6 @@ void CTableChart::DumpFields(JsonWriter& json) const {
     json.Field("LineStyle", LineStyle);
     json.Field("LineColor", LineColor);
     json.Field("LineWidth", LineWidth);
-    json.FieldText("Name", Name);
 }
 
 // --- CAxis ---------------------------------------------------------------------------

@@ -35,7 +35,7 @@ test: build
 
 bench: deps
 	cmake --preset release && cmake --build --preset release -j $(JOBS) && \
-	  for b in build/release/bin/bench_*; do $$b; done
+	  for b in build/release/bin/*_bench; do $$b; done
 
 fuzz: deps
 	cmake --preset fuzz && cmake --build --preset fuzz -j $(JOBS)

@@ -1,5 +1,7 @@
 #include "document/archive.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "document/object_base.h"
@@ -412,7 +414,7 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
         Fail(ArchiveError::Limit, "objects nested too deeply");
         return nullptr;
     }
-    if (created_ >= kMaxObjects) {
+    if (created_ >= std::max(kMaxObjects, data_.size() / kMinBytesPerObject)) {
         Fail(ArchiveError::Limit, "too many objects");
         return nullptr;
     }

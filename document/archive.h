@@ -15,7 +15,9 @@
 //  - every length and count is bounded by the bytes left (a count by the
 //    smallest size one element can have), so no allocation exceeds the input;
 //  - object records nest at most kMaxDepth deep and one archive creates at
-//    most kMaxObjects objects;
+//    most kMaxObjects objects or one per kMinBytesPerObject bytes of input,
+//    whichever is more (a large real document has many more bytes than
+//    objects; a hostile one cannot make more objects than its size allows);
 //  - an object is created only from a registered class that is the expected
 //    class or derives from it; a back reference must name an object or class
 //    already read.
@@ -55,6 +57,7 @@ class Archive {
 public:
     static constexpr int kMaxDepth = 64;
     static constexpr std::size_t kMaxObjects = 1u << 20;
+    static constexpr std::size_t kMinBytesPerObject = 8;
 
     // A reader over `data` (the bytes are copied).
     static Archive ForReading(const ByteBuffer& data);

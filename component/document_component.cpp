@@ -13,6 +13,7 @@
 #include "component/context_menu.h"
 #include "component/font_sizes.h"
 #include "component/frame_widget.h"
+#include "component/page_image.h"
 #include "component/qt_canvas.h"
 #include "component/qt_font_measurer.h"
 #include "component/qt_text.h"
@@ -544,23 +545,10 @@ bool IPage::ExportPageImage(const QString& path, int pageNumber, int scalePercen
     if (path.isEmpty() || !form || !view || pageNumber < 1 || pageNumber > form->PageCount()) {
         return false;
     }
-    int scale = std::clamp(scalePercent, 10, 400);
-    int oldZoom = view->Zoom();
-    if (scale != oldZoom) view->SetZoom(scale);
-    Rect page = view->PageDeviceRect(pageNumber - 1);
-    QImage image(std::max(1, page.Width()), std::max(1, page.Height()), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.translate(-page.left, -page.top);
-        QtCanvas canvas(painter, view->Host() ? view->Host()->DotsPerInch() : 96);
-        view->Draw(canvas, page);
-    }
-    if (scale != oldZoom) view->SetZoom(oldZoom);
-    d->frameWidget->Refresh();
-    if (mirror) image = image.mirrored(true, false);
+    const int dpi = view->Host() ? view->Host()->DotsPerInch() : 96;
+    QImage image = RenderPageImage(*view, pageNumber - 1, scalePercent, dpi, mirror);
     // A Windows bitmap whatever the extension.
-    if (!image.save(path, "BMP")) {
+    if (image.isNull() || !WriteWindowsBitmap(image, path)) {
         d->Tell(ToGbk(path) + GbkString::FromBytes(" : Write file error!"), MsgIcon::Error);
     }
     return true;

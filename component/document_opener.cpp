@@ -5,6 +5,7 @@
 
 #include "document/native_file.h"
 #include "document/vorel_data.h"
+#include "text/text_import.h"
 
 namespace corvane {
 
@@ -79,6 +80,10 @@ void InstallEngineReaders(DocumentOpener& opener, EngineServices services) {
     };
     opener.SetReader("vwd", native);
     opener.SetReader("vrl", native);
+    opener.SetReader("txt", [](CVorelData& doc, const std::string& path, const GbkString&, bool) {
+        TextImportResult result = ImportText(doc, path);
+        return OpenResult{result.ok, result.message, result.icon};
+    });
 }
 
 bool WriteNativeFile(const CVorelData& doc, const std::string& path, GbkString& error) {

@@ -64,7 +64,8 @@ private:
     std::map<std::string, DocumentReader> readers_;
 };
 
-// Installs the readers the engine provides: the native archive for vwd and vrl.
+// Installs the readers the engine provides: the native archive for vwd and
+// vrl, the plain-text importer for txt.
 void InstallEngineReaders(DocumentOpener& opener, EngineServices services);
 
 // Writes the native archive to `path`; the message of a failure (empty on

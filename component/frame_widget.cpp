@@ -59,7 +59,10 @@ FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
     });
     connect(vscroll_, &QScrollBar::valueChanged, this, [this](int v) {
         if (syncing_) return;
-        if (ViewWidget* w = CurrentViewWidget()) w->ScrollTo(Point{w->ScrollPosition().x, v});
+        // The bar counts in units of the view's scroll divisor.
+        CTableView* view = CurrentView();
+        const int divisor = view ? view->ScrollDivisor() : 1;
+        if (ViewWidget* w = CurrentViewWidget()) w->ScrollTo(Point{w->ScrollPosition().x, v * divisor});
     });
 }
 
@@ -135,6 +138,11 @@ void FrameWidget::WorksheetsChanged() {
     Refresh();
 }
 
+void FrameWidget::RulersChanged() {
+    hruler_->update();
+    vruler_->update();
+}
+
 void FrameWidget::Refresh() {
     if (CTableView* view = CurrentView()) view->UpdateScrollSize();
     SyncScrollBars();
@@ -187,10 +195,15 @@ void FrameWidget::SyncScrollBars() {
         hscroll_->setPageStep(std::max(1, w->width()));
         hscroll_->setSingleStep(std::max(1, w->width() / 20));
         hscroll_->setValue(pos.x);
-        vscroll_->setRange(0, std::max(0, desk.cy - w->height()));
-        vscroll_->setPageStep(std::max(1, w->height()));
-        vscroll_->setSingleStep(std::max(1, w->height() / 20));
-        vscroll_->setValue(pos.y);
+        // Vertically the view's divided range keeps within 16 bits:
+        // range = client height + overhang / divisor, position = pixels / divisor.
+        CTableView* view = CurrentView();
+        const int divisor = view ? std::max(1, view->ScrollDivisor()) : 1;
+        const int vmax = view ? view->ScrollRange().cy - w->height() : desk.cy - w->height();
+        vscroll_->setRange(0, std::max(0, vmax));
+        vscroll_->setPageStep(std::max(1, w->height() / divisor));
+        vscroll_->setSingleStep(std::max(1, w->height() / 20 / divisor));
+        vscroll_->setValue(pos.y / divisor);
     }
     syncing_ = false;
 }

@@ -41,6 +41,7 @@ public:
     // FrameHost
     void WorksheetsChanged() override;
     ViewHost* ViewHostForNewView() override;
+    void RulersChanged() override;
 
     // Re-reads zoom, scroll size and worksheets into the widgets.
     void Refresh();

@@ -1,11 +1,20 @@
 #include "component/headless.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "component/document_opener.h"
+#include "component/font_sizes.h"
+#include "component/page_image.h"
+#include "component/qt_font_measurer.h"
+#include "drawing/frame.h"
+#include "drawing/table_view.h"
 #include "document/class_registry.h"
 #include "drawing/drawing_classes.h"
 #include "document/document_dump.h"
@@ -52,6 +61,8 @@ struct Options {
     bool hasPassword = false;
     std::string convertTo;
     std::string outdir;
+    int scale = 100;  // page images: percent
+    int dpi = 96;     // page images: dots per inch
     std::vector<std::string> files;
     std::string error;
 };
@@ -78,6 +89,24 @@ Options Parse(int argc, char** argv) {
             o.convertTo = value("--convert-to");
         } else if (arg == "--outdir") {
             o.outdir = value("--outdir");
+        } else if (arg == "--scale" || arg == "--dpi") {
+            const std::string text = value(arg.c_str());
+            int number = 0;
+            std::size_t used = 0;
+            try {
+                number = std::stoi(text, &used);
+            } catch (...) {
+                used = 0;
+            }
+            if (o.error.empty() && (text.empty() || used != text.size())) {
+                o.error = arg + " needs a whole number, not \"" + text + "\"";
+            } else if (arg == "--scale") {
+                o.scale = number;  // clamped to 10 ... 400 as the page image export does
+            } else if (number < 24 || number > 2400) {
+                o.error = "--dpi must lie between 24 and 2400";
+            } else {
+                o.dpi = number;
+            }
         } else if (arg.rfind("--", 0) == 0) {
             o.error = "unknown option " + arg;
         } else {
@@ -101,6 +130,61 @@ std::string ConvertedPath(const std::string& file, const std::string& outdir,
     return dir + "/" + name + "." + extension;
 }
 
+// OUTDIR/NAME-N.EXT for page N (from 1) of FILE.
+std::string PageImagePath(const std::string& file, const std::string& outdir,
+                          const std::string& extension, int page) {
+    std::string path = ConvertedPath(file, outdir, extension);
+    path.resize(path.size() - extension.size() - 1);
+    return path + "-" + std::to_string(page) + "." + extension;
+}
+
+bool IsImageFormat(const std::string& format) { return format == "png" || format == "bmp"; }
+
+// Imports lay their text out while they read it: they must measure with the
+// fonts the window measures with, so that a headless import pages exactly as
+// an import in the window. Only native files are read without layout.
+bool ImportsText(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        const std::string ext = LowerExtension(file);
+        if (ext != "vwd" && ext != "vrl") return true;
+    }
+    return false;
+}
+
+// Painting and fonts need a GUI application; the runner makes its own when
+// the process has none, on the offscreen platform unless one is asked for
+// (no window is ever shown, and no display is needed).
+std::unique_ptr<QGuiApplication> MakeGuiApplication() {
+    if (QCoreApplication::instance()) return nullptr;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "corvane";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// One image per page of the first worksheet; false when one could not be written.
+bool WritePageImages(CVorelData& doc, const EngineServices& services, const Options& options,
+                     const std::string& file) {
+    COFrame frame(doc, services, nullptr);
+    CTableView* view = frame.ViewOf(0);
+    if (!view) return false;
+    bool ok = true;
+    for (int i = 0; i < view->GetPageCount(); ++i) {
+        const std::string target = PageImagePath(file, options.outdir, options.convertTo, i + 1);
+        QImage image = RenderPageImage(*view, i, options.scale, options.dpi, false);
+        const QString path = QString::fromStdString(target);
+        const bool written = !image.isNull() && (options.convertTo == "bmp"
+                                                     ? WriteWindowsBitmap(image, path)
+                                                     : image.save(path, "PNG"));
+        if (!written) {
+            std::cerr << target << " : Write file error!\n";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int RunHeadless(int argc, char** argv) {
@@ -109,9 +193,15 @@ int RunHeadless(int argc, char** argv) {
         std::cerr << "corvane: " << options.error << '\n';
         return 2;
     }
-    if (!options.convertTo.empty() && options.convertTo != "vwd") {
+    if (!options.convertTo.empty() && options.convertTo != "vwd" && !IsImageFormat(options.convertTo)) {
         std::cerr << "corvane: conversion to " << options.convertTo << " is not available yet\n";
         return 3;
+    }
+    std::unique_ptr<QGuiApplication> app;
+    if (IsImageFormat(options.convertTo) || ImportsText(options.files)) {
+        app = MakeGuiApplication();
+        EnsureFontAliasesLoaded();
+        InstallQtFontMeasurer();
     }
 
     RegisterDrawingClasses();
@@ -142,7 +232,11 @@ int RunHeadless(int argc, char** argv) {
         }
         doc.SetPath(file);
         if (options.dump) std::cout << DumpDocumentJson(doc) << std::flush;
-        if (!options.convertTo.empty()) {
+        if (IsImageFormat(options.convertTo)) {
+            if (!WritePageImages(doc, EngineServices{&prompter, &dialogs, &clipboard, &profile},
+                                 options, file))
+                status = 1;
+        } else if (!options.convertTo.empty()) {
             std::string target = ConvertedPath(file, options.outdir, options.convertTo);
             GbkString error;
             if (!WriteNativeFile(doc, target, error)) {

@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "component/qt_text.h"
 #include "document/work_form.h"
+#include "drawing/frame.h"
 #include "drawing/table_view.h"
 
 namespace corvane {
@@ -65,6 +67,46 @@ std::vector<int> Ruler::PageEdges() const {
             start + view->ToDevice(form.PageHeight)};
 }
 
+QString Ruler::ColumnLetters(int column) {
+    // A ... Z, then AA, AB ...: the column part of the cell names.
+    QString letters;
+    for (int n = column; n >= 0; n = n / 26 - 1) letters.prepend(QChar(u'A' + n % 26));
+    return letters;
+}
+
+int Ruler::Mode() const {
+    CTableView* view = source_ ? source_() : nullptr;
+    if (!view || !view->Frame().CurrentRulerTable()) return 0;
+    return orientation_ == Qt::Horizontal ? view->Frame().HorizontalRulerMode()
+                                          : view->Frame().VerticalRulerMode();
+}
+
+// The current table's columns (horizontal) or rows (vertical) instead of the scale.
+void Ruler::PaintTableMarks(QPainter& p, int origin, int thick) {
+    CTableView* view = source_();
+    const COFrame::RulerTable& table = *view->Frame().CurrentRulerTable();
+    const bool horizontal = orientation_ == Qt::Horizontal;
+    const int mode = Mode();
+    const auto& spans = horizontal ? table.columns : table.rows;
+    p.setPen(palette().color(QPalette::WindowText));
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const int from = origin + view->ToDevice(spans[i].first);
+        const int to = origin + view->ToDevice(spans[i].second);
+        QRect span = horizontal ? QRect(from, 2, to - from, thick - 4) : QRect(2, from, thick - 4, to - from);
+        p.fillRect(span, palette().color(QPalette::Base));
+        p.drawRect(span.adjusted(0, 0, -1, -1));
+        QString label;
+        if (!horizontal) {
+            label = QString::number(static_cast<int>(i) + 1);
+        } else if (mode == 2 && i < table.headers.size()) {
+            label = ToQString(table.headers[i]);
+        } else {
+            label = ColumnLetters(static_cast<int>(i));
+        }
+        p.drawText(span, Qt::AlignCenter, label);
+    }
+}
+
 void Ruler::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const bool horizontal = orientation_ == Qt::Horizontal;
@@ -80,6 +122,11 @@ void Ruler::paintEvent(QPaintEvent*) {
     if (edges.empty()) return;
     p.fillRect(band(0, length), shadow);
     p.fillRect(band(edges[1], edges[2]), palette().color(QPalette::Base));
+    if (Mode() != 0) {
+        PaintTableMarks(p, edges[0], thick);
+        PaintMarker(p, thick);
+        return;
+    }
 
     // Divisions of one centimetre: a = label height, b = pixels per cm.
     const int b = PixelsPerCentimetre();
@@ -131,13 +178,18 @@ void Ruler::paintEvent(QPaintEvent*) {
     } else {
         p.drawLine(thick - 1, 0, thick - 1, length);
     }
-    // The cursor marker.
-    if (marker_ >= 0 && source_ && source_() && source_()->Host()) {
-        Point scroll = source_()->Host()->ScrollPosition();
-        int pos = marker_ - (horizontal ? scroll.x : scroll.y) + offset_;
-        p.setCompositionMode(QPainter::RasterOp_NotDestination);
-        p.fillRect(horizontal ? QRect(pos, 2, 1, thick - 4) : QRect(2, pos, thick - 4, 1), Qt::black);
-    }
+    PaintMarker(p, thick);
+}
+
+// The thin marker at the cursor, inverted.
+void Ruler::PaintMarker(QPainter& p, int thick) {
+    if (marker_ < 0 || !source_ || !source_() || !source_()->Host()) return;
+    const bool horizontal = orientation_ == Qt::Horizontal;
+    Point scroll = source_()->Host()->ScrollPosition();
+    int pos = marker_ - (horizontal ? scroll.x : scroll.y) + offset_;
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(horizontal ? QRect(pos, 2, 1, thick - 4) : QRect(2, pos, thick - 4, 1), Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 // a centimetre scale counted from the page's edge at the current zoom.
 #pragma once
 
+#include <QPainter>
 #include <QWidget>
 #include <functional>
 
@@ -32,6 +33,12 @@ public:
     // Pixel length of one centimetre at the current zoom.
     int PixelsPerCentimetre() const;
 
+    // 0 the centimetre scale; otherwise the current table's marks (the
+    // frame's ruler mode while a table is current).
+    int Mode() const;
+    // The column part of a cell name: 0 "A", 25 "Z", 26 "AA".
+    static QString ColumnLetters(int column);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -39,6 +46,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintTableMarks(QPainter& p, int origin, int thick);
+    void PaintMarker(QPainter& p, int thick);
+
     Qt::Orientation orientation_;
     std::function<CTableView*()> source_;
     int offset_ = 0;

@@ -109,13 +109,19 @@ void ViewWidget::ScrollTo(Point pos) {
     scroll_ = pos;
     ClampScroll();
     if (scroll_ == old) return;
+    // The engine's arrangement origin follows the scroll position.
+    if (CTableView* view = View()) view->OnScrolled(scroll_);
     update();
     emit scrollStateChanged();
 }
 
 void ViewWidget::SetScrollSize(Size size) {
+    Point old = scroll_;
     scrollSize_ = size;
     ClampScroll();
+    if (scroll_ != old) {
+        if (CTableView* view = View()) view->OnScrolled(scroll_);
+    }
     update();
     emit scrollStateChanged();
 }
@@ -264,7 +270,8 @@ void ViewWidget::paintEvent(QPaintEvent* event) {
 
 void ViewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (CTableView* view = View()) view->UpdateScrollSize();
+    // The fitting zoom modes follow the window; the others arrange again.
+    if (CTableView* view = View()) view->OnSize();
     ClampScroll();
     emit scrollStateChanged();
 }

@@ -32,6 +32,9 @@ struct COFrame::Impl {
     ObjectSerializer* serializer = nullptr;
     std::function<std::unique_ptr<CBasicObj>(const std::string&, int, const Rect&)> loader;
     bool constructed = false;  // the host hears of changes only after construction
+    std::optional<RulerTable> rulerTable;
+    int hRulerMode = 0;
+    int vRulerMode = 0;
 };
 
 COFrame::COFrame(CVorelData& document, EngineServices services, FrameHost* host)
@@ -269,7 +272,38 @@ bool COFrame::EditDocumentInfo() {
     return true;
 }
 
+void COFrame::SetRulerTable(std::optional<RulerTable> table) {
+    impl_->rulerTable = std::move(table);
+    if (host_) host_->RulersChanged();
+}
+
+const COFrame::RulerTable* COFrame::CurrentRulerTable() const {
+    return impl_->rulerTable ? &*impl_->rulerTable : nullptr;
+}
+
+int COFrame::HorizontalRulerMode() const { return impl_->hRulerMode; }
+int COFrame::VerticalRulerMode() const { return impl_->vRulerMode; }
+
+namespace {
+// The horizontal and vertical ruler modes of 33282, 33283 and 33284.
+std::optional<std::pair<int, int>> RulerModes(int command) {
+    switch (command) {
+        case kCmdRulerScale: return std::pair{0, 0};
+        case kCmdRulerMarks: return std::pair{1, 1};
+        case kCmdRulerHeaders: return std::pair{2, 1};
+        default: return std::nullopt;
+    }
+}
+}  // namespace
+
 bool COFrame::OnCommand(int command) {
+    if (std::optional<std::pair<int, int>> modes = RulerModes(command)) {
+        if (!impl_->rulerTable) return true;  // disabled without a current table
+        impl_->hRulerMode = modes->first;
+        impl_->vRulerMode = modes->second;
+        if (host_) host_->RulersChanged();
+        return true;
+    }
     switch (command) {
         case kCmdFileNew: FileNew(); return true;
         case kCmdInsertSheetAtEnd: InsertWorksheet(0); return true;
@@ -292,6 +326,10 @@ bool COFrame::OnUpdateCommand(int command, CommandState& state) {
     const bool open = !document_.IsProtected();
     const bool canPaste =
         open && services_.clipboard && services_.clipboard->HasFormat(kClipWorkForm);
+    if (std::optional<std::pair<int, int>> modes = RulerModes(command)) {
+        state = CommandState{true, impl_->rulerTable.has_value(), impl_->hRulerMode == modes->first};
+        return true;
+    }
     switch (command) {
         case kCmdFileNew:
         case kCmdCopySheet:

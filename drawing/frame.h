@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/engine_services.h"
@@ -46,6 +48,8 @@ public:
     virtual void WorksheetsChanged() = 0;
     // The ViewHost that views created from now on paint through.
     virtual ViewHost* ViewHostForNewView() = 0;
+    // The rulers' modes or the current table's marks changed.
+    virtual void RulersChanged() {}
 };
 
 class COFrame : public CommandTarget {
@@ -97,6 +101,22 @@ public:
     bool EditDocumentInfo();                     // 41714
     // The view of worksheet `index` (views are kept in worksheet order).
     CTableView* ViewOf(int index) const;
+
+    // --- the rulers (33282 scale, 33283 row and column marks, 33284 headers) --
+    // What the current table shows on the rulers, in document units from the
+    // page's left and top edges; the table reports it when it becomes
+    // current and takes it back (nullopt) when it stops being current.
+    struct RulerTable {
+        std::vector<std::pair<int, int>> columns;  // left and right of each column
+        std::vector<std::pair<int, int>> rows;     // top and bottom of each row
+        std::vector<GbkString> headers;            // each column's cell in row 0
+    };
+    void SetRulerTable(std::optional<RulerTable> table);
+    const RulerTable* CurrentRulerTable() const;
+    // Horizontal: 0 scale, 1 column letters, 2 column headers. Vertical: 0
+    // scale, 1 row marks. Without a current table both rulers show the scale.
+    int HorizontalRulerMode() const;
+    int VerticalRulerMode() const;
 
     bool OnCommand(int command) override;
     bool OnUpdateCommand(int command, CommandState& state) override;

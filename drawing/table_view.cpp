@@ -32,11 +32,24 @@ CTableView::CTableView(COFrame& frame, CWorkForm* workForm, int controlId, ViewH
       undo_(std::make_unique<UndoManager>(&frame.Document(), UndoLimit(frame))) {
     SetObjectViewResolver(&ResolveTableView);
     undo_->SetStepHandler([this](bool) { Redraw(); });
-    if (workForm_ && workForm_->ZoomPercent >= 10 && workForm_->ZoomPercent <= 400)
-        zoom_ = workForm_->ZoomPercent;
+    TakeWorksheetZoom();
 }
 
-CTableView::~CTableView() = default;
+// The worksheet's mode and percent as they were stored; nothing is written back.
+void CTableView::TakeWorksheetZoom() {
+    zoomMode_ = 1;
+    zoom_ = 100;
+    if (workForm_) {
+        const int mode = workForm_->ZoomMode;
+        zoomMode_ = mode >= 1 && mode <= 6 ? mode : 1;
+        if (std::optional<int> percent = ComputeZoom(zoomMode_, workForm_->ZoomPercent))
+            zoom_ = *percent;
+    }
+    Arrange();
+    PlaceVisiblePages();
+}
+
+CTableView::~CTableView() { StopAutoScroll(); }
 
 void CTableView::Attach(CWorkForm* workForm) {
     if (workForm == workForm_) return;
@@ -45,6 +58,7 @@ void CTableView::Attach(CWorkForm* workForm) {
     selection_.clear();
     undo_->ClearUndo();
     undo_->ClearRedo();
+    TakeWorksheetZoom();
     UpdateScrollSize();
 }
 
@@ -56,15 +70,54 @@ void CTableView::Redraw() {
 
 int CTableView::Zoom() const { return zoom_; }
 
-void CTableView::SetZoom(int percent) {
-    if (percent < 10 || percent > 400) return;
-    zoom_ = percent;
-    if (workForm_) {
-        workForm_->ZoomMode = 1;
-        workForm_->ZoomPercent = percent;
+void CTableView::SetZoom(int percent) { SetZoom(1, percent); }
+
+std::optional<int> CTableView::ComputeZoom(int mode, int a) const {
+    if (!workForm_) return std::nullopt;
+    const int dpi = Dpi();
+    const int pw = UnitsToPixels(workForm_->PageWidth, 100, dpi);
+    const int ph = UnitsToPixels(workForm_->PageHeight, 100, dpi);
+    if (pw <= 0 || ph <= 0) return std::nullopt;
+    const Size client = host_ ? host_->ClientSize() : Size{};
+    const int cw = client.cx, ch = client.cy;
+    int percent;
+    switch (mode) {
+        case 0: percent = zoom_ + a; break;
+        case 1: percent = a; break;
+        case 2: percent = (cw - 9) * 100 / pw; break;
+        case 3: percent = (ch - 9) * 100 / ph; break;
+        case 4: percent = std::min((cw - 9) * 100 / pw, (ch - 9) * 100 / ph); break;
+        case 5: percent = std::min((cw - 9) * 100 / (2 * pw + 3), (ch - 9) * 100 / ph); break;
+        case 6: percent = a != 0 ? a : (cw - 15) * 100 / (5 * pw) - 1; break;
+        default: return std::nullopt;
+    }
+    return std::clamp(percent, 10, 400);
+}
+
+void CTableView::SetZoom(int mode, int a) {
+    std::optional<int> percent = ComputeZoom(mode, a);
+    if (!percent) return;  // no worksheet, an unknown mode, or a page of no size
+    zoom_ = *percent;
+    // A step is not a state: the worksheet keeps the fixed percent it led to.
+    if (mode == 0) {
+        mode = 1;
+        a = zoom_;
+    }
+    zoomMode_ = mode;
+    workForm_->ZoomMode = mode;
+    workForm_->ZoomPercent = a;
+    Arrange();
+    PlaceVisiblePages();
+    UpdateScrollSizes();
+    Redraw();
+}
+
+void CTableView::OnSize() {
+    if (zoomMode_ >= 2 && zoomMode_ <= 5 && workForm_) {
+        SetZoom(zoomMode_, workForm_->ZoomPercent);
+        return;
     }
     UpdateScrollSize();
-    Redraw();
 }
 
 int CTableView::CurrentPageIndex() const { return currentPage_; }
@@ -80,106 +133,239 @@ CTablePage* CTableView::CurrentPage() const {
 
 int CTableView::GetPageCount() const { return workForm_ ? workForm_->PageCount() : 0; }
 
-int CTableView::Dpi() const { return host_ ? host_->DotsPerInch() : 96; }
+int CTableView::Dpi() const {
+    if (dpiOverride_ > 0) return dpiOverride_;
+    return host_ ? host_->DotsPerInch() : 96;
+}
 
 int CTableView::ToDevice(int units) const { return UnitsToPixels(units, zoom_, Dpi()); }
 
-int CTableView::ToUnits(int pixels) const { return PixelsToUnits(pixels, zoom_, Dpi()); }
+int CTableView::ToUnits(int pixels) const { return corvane::PixelsToUnits(pixels, zoom_, Dpi()); }
+
+int CTableView::PixelsToUnits(int pixels) const { return ToUnits(pixels); }
+
+Rect CTableView::DocumentToPixels(const Rect& r) const {
+    return Rect{ToDevice(r.left), ToDevice(r.top), ToDevice(r.right), ToDevice(r.bottom)};
+}
+
+Size CTableView::DocumentToPixels(Size s) const { return Size{ToDevice(s.cx), ToDevice(s.cy)}; }
 
 Size CTableView::PagePixelSize() const {
     if (!workForm_) return Size{1, 1};
     return Size{std::max(1, ToDevice(workForm_->PageWidth)), std::max(1, ToDevice(workForm_->PageHeight))};
 }
 
-Size CTableView::DeskSize() const {
-    Size page = PagePixelSize();
-    Size client = host_ ? host_->ClientSize() : Size{};
+void CTableView::Arrange() {
+    const Size page = PagePixelSize();
+    const int w = page.cx, h = page.cy;
+    const Size client = host_ ? host_->ClientSize() : Size{};
+    const int cw = client.cx, ch = client.cy;
+    const int modeBefore = zoomMode_;
+    const int fit = std::max(1, (cw - kPageGap) / (w + kPageGap));
+    int columns = 1;
+    if (zoomMode_ == 1) {
+        columns = fit;
+        if (columns > 1) zoomMode_ = 6;
+    } else if (zoomMode_ == 6) {
+        columns = fit;
+        if (columns == 1) zoomMode_ = 1;
+    } else if (zoomMode_ == 5) {
+        columns = 2;
+    }
+    if (zoomMode_ != modeBefore && workForm_) {
+        workForm_->ZoomMode = zoomMode_;
+        workForm_->ZoomPercent = zoom_;
+    }
+    cellWidth_ = w;
+    cellHeight_ = h;
+    columns_ = columns;
     const int n = std::max(1, GetPageCount());
-    const int totalWidth = page.cx + 2 * kPageGap;
-    const int totalHeight = n * (page.cy + kPageGap) + kPageGap;
-    return Size{std::max(totalWidth, client.cx), std::max(totalHeight, client.cy)};
+    rows_ = (n + columns - 1) / columns;
+    totalWidth_ = columns * (w + kPageGap) + kPageGap;
+    totalHeight_ = rows_ * (h + kPageGap) + kPageGap;
+
+    if (totalWidth_ > cw) {
+        originX_ = std::clamp(originX_, cw - totalWidth_, 0);
+    } else {
+        originX_ = zoomMode_ == 6 ? 0 : (cw - totalWidth_) / 2;
+    }
+    if (totalHeight_ <= ch) {
+        originY_ = zoomMode_ == 6 ? 0 : (ch - totalHeight_) / 2;
+    } else {
+        // The current page's row stays in sight.
+        const int row = std::clamp(currentPage_, 0, n - 1) / columns;
+        const int rowTop = originY_ + kPageGap + row * (h + kPageGap);
+        if (rowTop < 0 || rowTop + h > ch) originY_ = -(row * (h + kPageGap));
+        originY_ = std::max(originY_, ch - totalHeight_ - 9);
+        if (originY_ > 0) originY_ = 0;
+    }
+}
+
+void CTableView::PlaceVisiblePages() {
+    visiblePages_.clear();
+    const Size client = host_ ? host_->ClientSize() : Size{};
+    const int w = cellWidth_, h = cellHeight_;
+    const int n = GetPageCount();
+    const int pitch = h + kPageGap;
+    const int firstRow = originY_ < 0 ? -originY_ / pitch : 0;
+    const int lastRow = std::min(rows_ - 1, std::max(firstRow, (client.cy - 1 - originY_) / pitch));
+    const int bandY = originY_ + firstRow * pitch;
+    bool currentShown = false;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int col = 0; col < columns_; ++col) {
+            const int i = row * columns_ + col;
+            if (i >= n) break;
+            const int left = originX_ + kPageGap + col * (w + kPageGap);
+            const int top = bandY + kPageGap + (row - firstRow) * pitch;
+            visiblePages_.push_back(VisiblePage{i, Rect{left, top, left + w, top + h}});
+            if (i == currentPage_) {
+                currentPageRect_ = visiblePages_.back().rect;
+                currentShown = true;
+            }
+        }
+    }
+    if (!currentShown) currentPageRect_ = Rect{0, -32767, w, -32767 + h};
+}
+
+Point CTableView::ScrollOffset() const { return Point{std::max(0, -originX_), std::max(0, -originY_)}; }
+
+Size CTableView::ScrollRange() const {
+    const Size client = host_ ? host_->ClientSize() : Size{};
+    const int v = totalHeight_ > client.cy
+                      ? client.cy + (totalHeight_ - client.cy + 9) / scrollDivisor_
+                      : client.cy;
+    return Size{totalWidth_, v};
+}
+
+Size CTableView::DeskSize() const {
+    const Size client = host_ ? host_->ClientSize() : Size{};
+    return Size{std::max(totalWidth_, client.cx),
+                totalHeight_ > client.cy ? totalHeight_ + 9 : client.cy};
+}
+
+void CTableView::UpdateScrollSizes() {
+    const Size client = host_ ? host_->ClientSize() : Size{};
+    scrollDivisor_ = std::max(1, (totalHeight_ - client.cy + 8) / std::max(1, 32767 - client.cy) + 1);
+    if (!host_) return;
+    const Point target = ScrollOffset();
+    host_->SetScrollSize(DeskSize());
+    host_->ScrollTo(target);
+}
+
+void CTableView::OnScrolled(Point scroll) {
+    const Size client = host_ ? host_->ClientSize() : Size{};
+    if (totalWidth_ > client.cx) originX_ = -std::clamp(scroll.x, 0, totalWidth_ - client.cx);
+    if (totalHeight_ > client.cy) originY_ = -std::clamp(scroll.y, 0, totalHeight_ + 9 - client.cy);
+    PlaceVisiblePages();
 }
 
 Rect CTableView::PageDeviceRect(int index) const {
-    Size page = PagePixelSize();
-    Size desk = DeskSize();
-    const int n = std::max(1, GetPageCount());
-    const int totalHeight = n * (page.cy + kPageGap) + kPageGap;
-    const int left = (desk.cx - page.cx) / 2;
-    const int originY = totalHeight < desk.cy ? (desk.cy - totalHeight) / 2 : 0;
-    const int top = originY + kPageGap + index * (page.cy + kPageGap);
-    return Rect{left, top, left + page.cx, top + page.cy};
+    if (index == renderingPage_) {
+        const Size page = PagePixelSize();
+        return Rect{0, 0, page.cx, page.cy};
+    }
+    const int col = index >= 0 ? index % columns_ : 0;
+    const int row = index >= 0 ? index / columns_ : 0;
+    const int left = std::max(originX_, 0) + kPageGap + col * (cellWidth_ + kPageGap);
+    const int top = std::max(originY_, 0) + kPageGap + row * (cellHeight_ + kPageGap);
+    return Rect{left, top, left + cellWidth_, top + cellHeight_};
 }
 
 int CTableView::PageAt(Point desk) const {
+    // Every page inside the client area is a visible one; the arithmetic
+    // also answers for desk points the window has not scrolled to.
     for (int i = 0; i < GetPageCount(); ++i)
         if (PageDeviceRect(i).Contains(desk)) return i;
     return -1;
 }
 
 void CTableView::UpdateScrollSize() {
-    if (host_) host_->SetScrollSize(DeskSize());
+    Arrange();
+    PlaceVisiblePages();
+    UpdateScrollSizes();
+}
+
+void CTableView::DrawPage(Canvas& canvas, int index, const Rect& r, int dpi, bool screen) {
+    const CWorkForm& form = *workForm_;
+    CTablePage* page = form.GetPage(index);
+    canvas.FillRect(r, form.BackImage ? Colour{0xFFFFFF} : form.BackColor);
+    if (screen) {
+        canvas.SetBrush(Brush{true, 0xFFFFFF, 99});
+        canvas.SetPen(Pen{0, 1, PenStyle::Solid});
+        canvas.DrawRect(r);
+        if (showPageFrames_ && index == currentPage_) {
+            canvas.SetPen(Pen{kPageFrameColour, 2, PenStyle::Solid});
+            canvas.DrawRect(r);
+        }
+    }
+    if (form.BackImage) {
+        canvas.Save();
+        canvas.Translate(r.left, r.top);
+        form.BackImage->Draw(this, canvas);
+        canvas.Restore();
+    }
+    DrawWatermark(form, r, zoom_, dpi, canvas);
+    if (screen && form.ShowPagerMargin == 1) {
+        const int cl = r.left + ToDevice(form.PageLeftMargin);
+        const int ct = r.top + ToDevice(form.PageTopMargin);
+        const int cr = r.left + ToDevice(form.PageWidth - form.PageRightMargin);
+        const int cb = r.top + ToDevice(form.PageHeight - form.PageBottomMargin);
+        const int len = ToDevice(kMarginMarkLength);
+        canvas.SetPen(Pen{kMarginMarkColour, 1, PenStyle::Solid});
+        // Each mark points outwards from its corner of the content rectangle.
+        canvas.DrawLine(Point{cl - len, ct}, Point{cl, ct});
+        canvas.DrawLine(Point{cl, ct - len}, Point{cl, ct});
+        canvas.DrawLine(Point{cr, ct}, Point{cr + len, ct});
+        canvas.DrawLine(Point{cr, ct - len}, Point{cr, ct});
+        canvas.DrawLine(Point{cl - len, cb}, Point{cl, cb});
+        canvas.DrawLine(Point{cl, cb}, Point{cl, cb + len});
+        canvas.DrawLine(Point{cr, cb}, Point{cr + len, cb});
+        canvas.DrawLine(Point{cr, cb}, Point{cr, cb + len});
+    }
+    if (!page) return;
+    // The page's contents: objects under the text, body text, objects over it.
+    canvas.Save();
+    canvas.Translate(r.left, r.top);
+    for (const auto& obj : page->Objects)
+        if (!obj->IsAboveText()) obj->Draw(this, canvas);
+    for (const auto& frame : page->BodyTexts) frame->Draw(this, canvas);
+    for (const auto& obj : page->Objects)
+        if (obj->IsAboveText()) obj->Draw(this, canvas);
+    canvas.Restore();
 }
 
 void CTableView::Draw(Canvas& canvas, const Rect& clip) {
     if (!workForm_) return;
-    const CWorkForm& form = *workForm_;
     const int dpi = canvas.IsPrinting() ? canvas.DotsPerInch() : Dpi();
     canvas.Save();
     canvas.SetClipRect(clip);
     canvas.FillRect(clip, kDeskColour);
-    for (int i = 0; i < form.PageCount(); ++i) {
+    for (int i = 0; i < workForm_->PageCount(); ++i) {
         const Rect r = PageDeviceRect(i);
         const Rect withShadow{r.left, r.top, r.right + kShadowOffset, r.bottom + kShadowOffset};
         if (!withShadow.Intersects(clip)) continue;
-        CTablePage* page = form.GetPage(i);
-
-        // The paper with its shadow and outline.
         canvas.FillRect(r.Offset(kShadowOffset, kShadowOffset), kShadowColour);
-        canvas.FillRect(r, form.BackImage ? Colour{0xFFFFFF} : form.BackColor);
-        canvas.SetBrush(Brush{true, 0xFFFFFF, 99});
-        canvas.SetPen(Pen{0, 1, PenStyle::Solid});
-        canvas.DrawRect(r);
-        if (showPageFrames_ && i == currentPage_) {
-            canvas.SetPen(Pen{kPageFrameColour, 2, PenStyle::Solid});
-            canvas.DrawRect(r);
-        }
-        if (form.BackImage) {
-            canvas.Save();
-            canvas.Translate(r.left, r.top);
-            form.BackImage->Draw(this, canvas);
-            canvas.Restore();
-        }
-        DrawWatermark(form, r, zoom_, dpi, canvas);
-        if (form.ShowPagerMargin == 1) {
-            const int cl = r.left + ToDevice(form.PageLeftMargin);
-            const int ct = r.top + ToDevice(form.PageTopMargin);
-            const int cr = r.left + ToDevice(form.PageWidth - form.PageRightMargin);
-            const int cb = r.top + ToDevice(form.PageHeight - form.PageBottomMargin);
-            const int len = ToDevice(kMarginMarkLength);
-            canvas.SetPen(Pen{kMarginMarkColour, 1, PenStyle::Solid});
-            // Each mark points outwards from its corner of the content rectangle.
-            canvas.DrawLine(Point{cl - len, ct}, Point{cl, ct});
-            canvas.DrawLine(Point{cl, ct - len}, Point{cl, ct});
-            canvas.DrawLine(Point{cr, ct}, Point{cr + len, ct});
-            canvas.DrawLine(Point{cr, ct - len}, Point{cr, ct});
-            canvas.DrawLine(Point{cl - len, cb}, Point{cl, cb});
-            canvas.DrawLine(Point{cl, cb}, Point{cl, cb + len});
-            canvas.DrawLine(Point{cr, cb}, Point{cr + len, cb});
-            canvas.DrawLine(Point{cr, cb}, Point{cr, cb + len});
-        }
-
-        // The page's contents: objects under the text, body text, objects over it.
-        canvas.Save();
-        canvas.Translate(r.left, r.top);
-        for (const auto& obj : page->Objects)
-            if (!obj->IsAboveText()) obj->Draw(this, canvas);
-        for (const auto& frame : page->BodyTexts) frame->Draw(this, canvas);
-        for (const auto& obj : page->Objects)
-            if (obj->IsAboveText()) obj->Draw(this, canvas);
-        canvas.Restore();
+        DrawPage(canvas, i, r, dpi, true);
     }
     canvas.Restore();
+}
+
+void CTableView::RenderPage(Canvas& canvas, int index, int zoom, int dpi) {
+    if (!workForm_ || index < 0 || index >= workForm_->PageCount()) return;
+    // The zoom and resolution are the render's only for its duration.
+    const int savedZoom = zoom_, savedDpi = dpiOverride_, savedRendering = renderingPage_;
+    zoom_ = std::clamp(zoom, 10, 400);
+    dpiOverride_ = dpi > 0 ? dpi : 0;
+    renderingPage_ = index;
+    const Size page = PagePixelSize();
+    const Rect r{0, 0, page.cx, page.cy};
+    canvas.Save();
+    canvas.SetClipRect(r);
+    DrawPage(canvas, index, r, Dpi(), false);
+    canvas.Restore();
+    zoom_ = savedZoom;
+    dpiOverride_ = savedDpi;
+    renderingPage_ = savedRendering;
 }
 
 // --- the ObjectView services ------------------------------------------------------
@@ -242,7 +428,12 @@ Point ToPage(const CTableView& view, int pageIndex, Point desk) {
 }  // namespace
 
 void CTableView::OnLButtonDown(unsigned flags, Point desk) {
-    if (host_) host_->SetCapture(true);
+    lastMouse_ = desk;
+    if (host_) {
+        host_->SetCapture(true);
+        if (!autoScrollTimer_)
+            autoScrollTimer_ = host_->StartTimer(kAutoScrollInterval, [this] { AutoScrollTick(); });
+    }
     int index = PageAt(desk);
     if (index >= 0 && index != currentPage_) {
         if (host_) {
@@ -258,6 +449,8 @@ void CTableView::OnLButtonDown(unsigned flags, Point desk) {
 }
 
 void CTableView::OnLButtonUp(unsigned flags, Point desk) {
+    lastMouse_ = desk;
+    StopAutoScroll();
     if (host_) host_->SetCapture(false);
     if (CTablePage* page = CurrentPage()) {
         Point p = ToPage(*this, currentPage_, desk);
@@ -285,10 +478,47 @@ void CTableView::OnRButtonDown(unsigned flags, Point desk) {
 }
 
 void CTableView::OnMouseMove(unsigned flags, Point desk) {
+    lastMouse_ = desk;
     if (CTablePage* page = CurrentPage()) {
         Point p = ToPage(*this, currentPage_, desk);
         page->OnMouseMove(this, flags, p.x, p.y);
     }
+}
+
+void CTableView::StopAutoScroll() {
+    if (autoScrollTimer_ && host_) host_->StopTimer(autoScrollTimer_);
+    autoScrollTimer_ = 0;
+}
+
+void CTableView::AutoScrollTick() {
+    if (!host_ || !workForm_) return;
+    const Size client = host_->ClientSize();
+    const Point scroll = ScrollOffset();
+    const Point cursor{lastMouse_.x - scroll.x, lastMouse_.y - scroll.y};  // client pixels
+    const int lineX = std::max(16, client.cx / 10);
+    const int lineY = std::max(16, client.cy / 10);
+    const int maxX = std::max(0, totalWidth_ - client.cx);
+    const int maxY = totalHeight_ > client.cy ? totalHeight_ + 9 - client.cy : 0;
+    Point target = scroll;
+    if (cursor.x < 0) target.x -= lineX;
+    else if (cursor.x >= client.cx) target.x += lineX;
+    if (cursor.y < 0) target.y -= lineY;
+    else if (cursor.y >= client.cy) target.y += lineY;
+    target.x = std::clamp(target.x, 0, maxX);
+    target.y = std::clamp(target.y, 0, maxY);
+    const bool outside = cursor.x < 0 || cursor.x >= client.cx || cursor.y < 0 || cursor.y >= client.cy;
+    if (!outside) return;
+    if (target != scroll) {
+        host_->ScrollTo(target);
+        OnScrolled(target);
+    }
+    // Under protection the scroll is all (the text tool's own ticks arrive
+    // with the text tool).
+    if (IsProtected()) return;
+    unsigned flags = 0x01;  // left button
+    if (host_->IsKeyDown(KeyState::Shift)) flags |= 0x04;
+    if (host_->IsKeyDown(KeyState::Control)) flags |= 0x08;
+    OnMouseMove(flags, Point{cursor.x + target.x, cursor.y + target.y});
 }
 
 // --- page commands ------------------------------------------------------------------

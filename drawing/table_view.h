@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/object_view.h"
@@ -33,18 +34,25 @@ public:
 
     // Zoom in percent, 10 to 400.
     int Zoom() const;
+    // Mode 1 with the percent (clamped to 10 ... 400).
     void SetZoom(int percent);
+    // Zoom modes: 0 step by `a`, 1 fixed `a`, 2 page width, 3 page height,
+    // 4 whole page, 5 two pages, 6 several pages (`a`, or as many as fit).
+    // The percent is clamped to 10 ... 400; the pages are arranged again.
+    void SetZoom(int mode, int a);
+    int ZoomMode() const { return zoomMode_; }
+    int ZoomPercent() const { return zoom_; }
 
     int CurrentPageIndex() const;
     void SetCurrentPage(int index);
     CTablePage* CurrentPage() const;
 
-    // Device rectangle of page `index` in the scrollable document area
-    // (pages stacked top to bottom, centred horizontally on the desk).
+    // Device rectangle of page `index` in desk coordinates: the pages in
+    // rows of PageColumns, 3 pixels apart (any page, visible or not).
     Rect PageDeviceRect(int index) const;
     // Size of the whole desk in pixels; the window's scroll size.
     Size DeskSize() const;
-    // Recomputes the desk size and tells the host.
+    // Arranges the pages again, places the visible ones and tells the host.
     void UpdateScrollSize();
     // Document units to device pixels at the current zoom and the host's dpi.
     int ToDevice(int units) const;
@@ -97,6 +105,61 @@ public:
     bool PageSetup();              // 2873
     bool EditWatermark();          // 41704
 
+    // --- the arrangement of the pages (client pixels) ------------------------
+    // The page at the current zoom, at least 1 pixel each way.
+    int PageCellWidth() const { return cellWidth_; }
+    int PageCellHeight() const { return cellHeight_; }
+    int PageColumns() const { return columns_; }
+    int PageRows() const { return rows_; }
+    int TotalWidth() const { return totalWidth_; }
+    int TotalHeight() const { return totalHeight_; }
+    // Offset of the arrangement in the client area: negative while scrolled,
+    // positive while centred. Desk coordinates are client coordinates plus
+    // the window's scroll position (-OriginX, -OriginY while scrolled).
+    int OriginX() const { return originX_; }
+    int OriginY() const { return originY_; }
+    // Keeps the vertical scroll range within 16 bits.
+    int ScrollDivisor() const { return scrollDivisor_; }
+    // The scroll ranges: horizontal TotalWidth, vertical the client height
+    // plus the divided overhang (the client height when everything fits).
+    Size ScrollRange() const;
+    struct VisiblePage {
+        int index;
+        Rect rect;  // client coordinates
+    };
+    const std::vector<VisiblePage>& VisiblePages() const { return visiblePages_; }
+    // The current page's client rectangle; far above the client area
+    // (top -32767) when the page is not in the visible band.
+    Rect CurrentPageRect() const { return currentPageRect_; }
+    // Recomputes columns, rows, extent and origin for the client size.
+    void Arrange();
+    void PlaceVisiblePages();
+    // Tells the window the scroll size and position.
+    void UpdateScrollSizes();
+    // The window's client area changed size: the fitting modes (2 to 5)
+    // compute their zoom again, the others arrange again.
+    void OnSize();
+    // The window's scroll position changed (desk pixels).
+    void OnScrolled(Point scroll);
+    // Each coordinate as v x ZoomPercent x ScreenDpi / 25400, one multiply-divide.
+    Rect DocumentToPixels(const Rect& units) const;
+    Size DocumentToPixels(Size units) const;
+    int PixelsToUnits(int pixels) const;
+    // The resolution used for both axes: the host's, or the printer's (or an
+    // export's) while SetScreenDpi holds another; 0 restores the host's.
+    int ScreenDpi() const { return Dpi(); }
+    void SetScreenDpi(int dpi) { dpiOverride_ = dpi > 0 ? dpi : 0; }
+    // Renders page `index` at `zoom` percent and `dpi` with its top-left at
+    // (0, 0): background colour, picture, watermark, objects below the text,
+    // body text, objects above. The view's zoom and arrangement are kept.
+    void RenderPage(Canvas& canvas, int index, int zoom, int dpi);
+
+    // Automatic scrolling while the mouse is captured: each tick scrolls one
+    // line towards a cursor outside the client area and sends the page a move.
+    static constexpr int kAutoScrollInterval = 100;  // milliseconds
+    bool IsAutoScrolling() const { return autoScrollTimer_ != 0; }
+    void AutoScrollTick();
+
     // --- objects: the ObjectView services -------------------------------------
     Point PageOrigin(int pageIndex) const override;
     int ProtectType() const override;
@@ -133,7 +196,33 @@ public:
 private:
     bool IsProtected() const;
     void Redraw();
+    // The paper (fill; on the screen its outline, the current page's frame
+    // and the margin marks), background picture, watermark, then contents.
+    void DrawPage(Canvas& canvas, int index, const Rect& r, int dpi, bool screen);
+    Point ScrollOffset() const;
+    void StopAutoScroll();
+    void TakeWorksheetZoom();
+    // The percent SetZoom gives for the mode, clamped; none without a
+    // worksheet, for an unknown mode or for a page of no size.
+    std::optional<int> ComputeZoom(int mode, int a) const;
+    int renderingPage_ = -1;  // RenderPage: this page stands at (0, 0)
     bool showPageFrames_ = true;
+    int zoomMode_ = 1;
+    int dpiOverride_ = 0;
+    int cellWidth_ = 1;
+    int cellHeight_ = 1;
+    int columns_ = 1;
+    int rows_ = 1;
+    int totalWidth_ = 0;
+    int totalHeight_ = 0;
+    int originX_ = 0;
+    int originY_ = 0;
+    int scrollDivisor_ = 1;
+    std::vector<VisiblePage> visiblePages_;
+    Rect currentPageRect_;
+    int autoScrollTimer_ = 0;
+    unsigned autoScrollFlags_ = 0;
+    Point lastMouse_;  // desk coordinates of the last mouse event
 
     COFrame& frame_;
     CWorkForm* workForm_;

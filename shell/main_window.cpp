@@ -26,6 +26,7 @@
 #include "shell/lookup_index.h"
 #include "shell/menu_decorator.h"
 #include "shell/message_prompter.h"
+#include "shell/page_image_window.h"
 #include "shell/text_format_rules.h"
 
 namespace corvane {
@@ -1130,6 +1131,11 @@ void MainWindow::ShowFtpSaveWindow() {
             component_->SaveToFtp(server, user, password, remoteName);
         },
         this);
+    window.exec();
+}
+
+void MainWindow::ShowPageImageWindow() {
+    PageImageWindow window(state_.page, prompter_, options_.chooseFile, this);
     window.exec();
 }
 

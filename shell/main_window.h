@@ -175,9 +175,10 @@ private:
     // the record number box disabled, 100% in the zoom box.
     void DatabaseControlsOff();
 
+    // The modal "输出页面图像" window over the current worksheet's pages.
+    void ShowPageImageWindow();
     // Windows of their own that arrive with their own work; until then the
     // commands that show them have no handler.
-    void ShowPageImageWindow() {}
     void ShowDeviceImportWindow() {}
     void ShowStructureManagerWindow() {}
     void EnterFullScreen() {}

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
@@ -22,11 +23,13 @@
 #include "component/tests/test_app.h"
 #include "component/view_widget.h"
 #include "document/commands.h"
+#include "document/text_format.h"
 #include "document/units.h"
 #include "platform/resource_strings.h"
 #include "document/vorel_data.h"
 #include "document/work_form.h"
 #include "drawing/table_view.h"
+#include "text/text_obj.h"
 #include "platform/scripted_dialog_host.h"
 #include "platform/scripted_prompter.h"
 
@@ -336,7 +339,7 @@ TEST_F(ComponentTest, OpeningFailsCleanlyAndLeavesTheDocument) {
         bool namesThePath;
     };
     const Case cases[] = {
-        {"/tmp/不存在.txt", MsgIcon::Error, true},       // importer not available yet
+        {"/tmp/不存在.txt", MsgIcon::Error, false},      // "打不开文件!"
         {"/tmp/x.rtf", MsgIcon::Error, true},
         {"http://127.0.0.1/a.vwd", MsgIcon::Error, true},
         {"/tmp/x.xyz", MsgIcon::None, false},             // unknown extension: silent
@@ -379,6 +382,115 @@ TEST_F(ComponentTest, OpeningFailsCleanlyAndLeavesTheDocument) {
                                   "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||"));
     EXPECT_EQ(request.mode, FileDialogMode::Open);
     EXPECT_TRUE(listener.events.isEmpty());
+}
+
+TEST_F(ComponentTest, TextFilesOpenAsImportedBodyText) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string text = Gbk("第一行 with Latin\r\nsecond\n第三行").bytes();
+    // The extension is compared in lower case.
+    for (const char* name : {"notes.txt", "大写.TXT"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        file.close();
+        component->GetInterface<IWorkSheete>().InsertWorksheet(PlaceAtEnd);
+        Doc().SetModified(false);
+        listener.events.clear();
+        prompter.Clear();
+
+        ASSERT_TRUE(component->OpenDocument(path)) << prompter.Log();
+        EXPECT_EQ(listener.events, (QStringList{"5", "6"}));
+        EXPECT_EQ(prompter.count(), 0u) << prompter.Log();
+        EXPECT_EQ(component->DocumentPath(), path);
+        EXPECT_TRUE(Doc().IsImported());
+        EXPECT_FALSE(component->IsModified());
+        EXPECT_EQ(SheetNames(), QStringList{QStringLiteral("工作表1")});
+        EXPECT_EQ(TabNames(), SheetNames());
+        auto* body = dynamic_cast<CTextObj*>(Doc().GetWorkForm(0)->GetBodyText(0));
+        ASSERT_NE(body, nullptr);
+        ASSERT_EQ(body->RowCount(), 3);
+        EXPECT_EQ(CellsToUtf8(body->RowText(0)), "第一行 with Latin");
+        EXPECT_EQ(CellsToUtf8(body->RowText(2)), "\r第三行");
+        // Laid out with the real fonts: the rows stand one below the other.
+        EXPECT_GT(body->GetRow(2)->GetTop(), body->GetRow(1)->GetTop());
+    }
+
+    // Saving an imported document asks for a native name, even under the
+    // text file's own path, and never writes over the text file.
+    const QString textPath = component->DocumentPath();
+    const std::size_t asked = dialogs.CountOf("ChooseFile");
+    EXPECT_FALSE(component->SaveDocument(textPath));  // the dialog is cancelled
+    ASSERT_EQ(dialogs.CountOf("ChooseFile"), asked + 1);
+    EXPECT_EQ(dialogs.LastCall("ChooseFile")->as<FileDialogRequest>().mode, FileDialogMode::Save);
+    QFile unchanged(textPath);
+    ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unchanged.readAll().toStdString(), text);
+
+    // Saved under a native name, it reopens with its text.
+    const QString native = dir.filePath(QStringLiteral("notes.vwd"));
+    ASSERT_TRUE(component->SaveDocument(native)) << prompter.Log();
+    EXPECT_FALSE(Doc().IsImported());
+    component->NewBlankDocument();
+    ASSERT_TRUE(component->OpenDocument(native)) << prompter.Log();
+    auto* reread = dynamic_cast<CTextObj*>(Doc().GetWorkForm(0)->GetBodyText(0));
+    ASSERT_NE(reread, nullptr);
+    ASSERT_EQ(reread->RowCount(), 3);
+    EXPECT_EQ(CellsToUtf8(reread->RowText(1)), "\rsecond");
+}
+
+// Every body text frame of worksheet 0 as its rows' byte counts and bottoms.
+std::vector<std::vector<std::pair<int, int>>> BodyLayout(const CVorelData& doc) {
+    std::vector<std::vector<std::pair<int, int>>> frames;
+    const CWorkForm& form = *doc.GetWorkForm(0);
+    for (int i = 0; i <= form.MaxBodyTextId(); ++i) {
+        auto* f = dynamic_cast<const CTextObj*>(form.GetBodyText(i));
+        frames.emplace_back();
+        for (int r = 0; f && r < f->RowCount(); ++r)
+            frames.back().emplace_back(f->RowBytes(r), f->GetRow(r)->GetBottom());
+    }
+    return frames;
+}
+
+TEST_F(ComponentTest, HeadlessTextImportPagesLikeTheWindow) {
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/corvane");
+    if (!QFile::exists(program)) GTEST_SKIP() << "corvane is not built beside the tests";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Paragraphs of several rows with much Latin text, so that every row
+    // break depends on measured Latin advances.
+    std::string utf8;
+    for (int i = 0; i < 60; ++i) {
+        utf8 += "第" + std::to_string(i) + "段：";
+        for (int k = 0; k < 8; ++k) utf8 += "Latin words of mixed Width, 中文排版 ";
+        utf8 += "\r\n";
+    }
+    const std::string text = Gbk(utf8).bytes();
+    const QString path = dir.filePath(QStringLiteral("long.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
+
+    ASSERT_TRUE(component->OpenDocument(path)) << prompter.Log();
+    const auto inWindow = BodyLayout(Doc());
+    ASSERT_GT(Doc().GetWorkForm(0)->PageCount(), 2);
+
+    // The program on its own, without a display: its own offscreen
+    // application and the same measurer.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(program, {"--headless", "--convert-to", "vwd", "--outdir", dir.path(), path});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_TRUE(component->OpenDocument(dir.filePath(QStringLiteral("long.vwd")))) << prompter.Log();
+    EXPECT_EQ(BodyLayout(Doc()), inWindow);
 }
 
 TEST_F(ComponentTest, SavingWritesTheNativeFileAndFailuresKeepTheDocument) {

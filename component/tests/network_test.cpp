@@ -14,11 +14,13 @@
 #include "component/headless.h"
 #include "component/tests/test_app.h"
 #include "document/native_file.h"
+#include "document/text_format.h"
 #include "document/vorel_data.h"
 #include "platform/paths.h"
 #include "platform/scripted_dialog_host.h"
 #include "platform/scripted_prompter.h"
 #include "platform/tests/test_servers.h"
+#include "text/text_obj.h"
 
 namespace corvane {
 namespace {
@@ -38,6 +40,20 @@ struct RecordingListener : ComponentEventListener {
 };
 
 std::string Bytes(const std::string& path) { return ReadWholeFile(path, 64 << 20).value_or("<missing>"); }
+
+std::string NotesText() { return Gbk("会议纪要\r\nplain text notes\r\n第三段").bytes(); }
+
+// The rows of the body text of worksheet 0 (one frame), as UTF-8.
+std::vector<std::string> BodyRows(const CVorelData& doc) {
+    std::vector<std::string> rows;
+    const auto* body = doc.WorkFormCount() > 0
+                           ? dynamic_cast<const CTextObj*>(doc.GetWorkForm(0)->GetBodyText(0))
+                           : nullptr;
+    for (int r = 0; body && r < body->RowCount(); ++r) rows.push_back(CellsToUtf8(body->RowText(r)));
+    return rows;
+}
+
+const std::vector<std::string> kNotesRows = {"会议纪要", "\rplain text notes", "\r第三段"};
 
 std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
@@ -68,6 +84,9 @@ protected:
             writer.SaveDocument(QString::fromStdString(Path("http/two.vwd")));
         }
         fs::copy_file(Path("http/two.vwd"), Path("ftp/two.vwd"));
+        // A plain-text file (GBK, as the system writes text) on both servers.
+        WriteFileAtomically(Path("http/notes.txt"), NotesText());
+        fs::copy_file(Path("http/notes.txt"), Path("ftp/notes.txt"));
 
         http_ = StartHttpServer(Path("http"), Path("http.log")).release();
         ftp_ = StartFtpServer(Path("ftp"), kUser, kPassword, Path("ftp.log")).release();
@@ -172,6 +191,24 @@ TEST_F(NetworkDocumentTest, AddressesAreDownloadedOpenedAndLeaveNoFile) {
         EXPECT_EQ(component->DocumentPath(), address);
         EXPECT_FALSE(component->IsModified());
         EXPECT_EQ(listener.events, (QStringList{"5", "6"}));
+        EXPECT_TRUE(Entries(Path("tmp")).empty());
+        EXPECT_EQ(prompter.count(), 0u) << prompter.Log();
+    }
+}
+
+TEST_F(NetworkDocumentTest, TextFilesFromAddressesAreImportedAsText) {
+    const QString addresses[] = {Http("notes.txt"), FtpWithLogin("notes.txt", kPasswordInUrl)};
+    for (const QString& address : addresses) {
+        SCOPED_TRACE(address.toStdString());
+        component->GetInterface<IWorkSheete>().InsertWorksheet(PlaceAtEnd);
+        listener.events.clear();
+        ASSERT_TRUE(component->OpenDocument(address)) << prompter.Log();
+        EXPECT_EQ(listener.events, (QStringList{"5", "6"}));
+        EXPECT_EQ(Doc().WorkFormCount(), 1);
+        EXPECT_EQ(BodyRows(Doc()), kNotesRows);
+        EXPECT_TRUE(Doc().IsImported());
+        EXPECT_FALSE(component->IsModified());
+        EXPECT_EQ(component->DocumentPath(), address);
         EXPECT_TRUE(Entries(Path("tmp")).empty());
         EXPECT_EQ(prompter.count(), 0u) << prompter.Log();
     }
@@ -315,6 +352,19 @@ TEST_F(NetworkDocumentTest, HeadlessConvertsFromWebAndFtpAddresses) {
         EXPECT_EQ(Bytes(Path("out/two.vwd")), expected);
         EXPECT_TRUE(Entries(Path("tmp")).empty());
     }
+    // A text file from a web address becomes a native file that reopens
+    // with its text.
+    std::error_code ec;
+    fs::remove(Path("out/notes.vwd"), ec);
+    RunOutput text = RunHeadlessWith(
+        {"--headless", "--convert-to", "vwd", "--outdir", Path("out"), Http("notes.txt").toStdString()});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(Entries(Path("tmp")).empty());
+    DocumentComponent reader;
+    reader.SetPrompter(&prompter);
+    ASSERT_TRUE(reader.OpenDocument(QString::fromStdString(Path("out/notes.vwd")))) << prompter.Log();
+    EXPECT_EQ(BodyRows(reader.Private()->document), kNotesRows);
+
     RunOutput missing = RunHeadlessWith(
         {"--headless", "--convert-to", "vwd", "--outdir", Path("out"), Http("none.vwd").toStdString()});
     EXPECT_NE(missing.status, 0);

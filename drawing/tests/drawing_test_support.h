@@ -33,21 +33,26 @@ public:
     void InvalidateAll() override { ++invalidations; }
     Size ClientSize() const override { return client; }
     int DotsPerInch() const override { return dpi; }
-    Point ScrollPosition() const override { return {}; }
-    void ScrollTo(Point) override {}
+    Point ScrollPosition() const override { return scroll; }
+    void ScrollTo(Point p) override { scroll = p; }
     void SetScrollSize(Size s) override { scrollSize = s; }
     void SetCaret(Point, int, bool) override {}
     void SetCursor(CursorShape) override {}
     void SetCapture(bool) override {}
     bool IsKeyDown(KeyState) const override { return false; }
-    int StartTimer(int, std::function<void()>) override { return 1; }
-    void StopTimer(int) override {}
+    int StartTimer(int, std::function<void()> t) override {
+        tick = std::move(t);
+        return 1;
+    }
+    void StopTimer(int) override { tick = nullptr; }
     void ShowTooltip(Point, const GbkString&) override {}
     int PopupMenu(Point, const std::vector<MenuItem>&) override { return 0; }
 
     Size client{1000, 800};
     int dpi = 96;
+    Point scroll;
     Size scrollSize;
+    std::function<void()> tick;  // the running timer's, empty when none
     int invalidations = 0;
 };
 

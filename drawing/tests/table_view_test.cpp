@@ -10,16 +10,31 @@ namespace corvane {
 namespace {
 
 using test::FrameFixture;
+constexpr unsigned kMkLeft = 0x01;
 
 TEST(TableView, PageGeometryAtZoom100And200) {
     FrameFixture f;  // window 1000 x 800 at 96 dpi
     CTableView& view = *f.frame->CurrentView();
-    view.InsertPage(true);
+    view.InsertPage(true);  // two pages, the second current
     EXPECT_EQ(view.ToDevice(2100), 794);
     EXPECT_EQ(view.PagePixelSize(), (Size{794, 1123}));
+    EXPECT_EQ(view.DocumentToPixels(Rect{0, 0, 2100, 2970}), (Rect{0, 0, 794, 1123}));
+    EXPECT_EQ(view.PixelsToUnits(96), 254);
+    EXPECT_EQ(view.PixelsToUnits(794), 2101);  // MulDiv rounds to the nearest unit
+    // One column, centred: (1000 - 800) / 2; pages 3 pixels apart.
+    EXPECT_EQ(view.PageColumns(), 1);
+    EXPECT_EQ(view.TotalWidth(), 800);
+    EXPECT_EQ(view.TotalHeight(), 2255);
+    EXPECT_EQ(view.OriginX(), 100);
     EXPECT_EQ(view.PageDeviceRect(0), (Rect{103, 3, 897, 1126}));
     EXPECT_EQ(view.PageDeviceRect(1), (Rect{103, 1129, 897, 2252}));
-    EXPECT_EQ(view.DeskSize(), (Size{1000, 2255}));
+    // The current page's row is scrolled into sight.
+    EXPECT_EQ(view.OriginY(), -1126);
+    EXPECT_EQ(f.host.hosts[0]->scroll, (Point{0, 1126}));
+    ASSERT_EQ(view.VisiblePages().size(), 1u);
+    EXPECT_EQ(view.VisiblePages()[0].index, 1);
+    EXPECT_EQ(view.VisiblePages()[0].rect, (Rect{103, 3, 897, 1126}));
+    EXPECT_EQ(view.DeskSize(), (Size{1000, 2264}));  // 9 pixels below the last page
     EXPECT_EQ(view.PageAt(Point{500, 1200}), 1);
     EXPECT_EQ(view.PageAt(Point{50, 1200}), -1);
 
@@ -27,22 +42,203 @@ TEST(TableView, PageGeometryAtZoom100And200) {
     EXPECT_EQ(view.Zoom(), 200);
     EXPECT_EQ(view.WorkForm()->ZoomPercent, 200);
     EXPECT_EQ(view.PagePixelSize(), (Size{1587, 2245}));
+    EXPECT_EQ(view.OriginX(), 0);  // wider than the window: scrolled, not centred
     EXPECT_EQ(view.PageDeviceRect(0), (Rect{3, 3, 1590, 2248}));
-    EXPECT_EQ(view.DeskSize(), (Size{1593, 2 * 2248 + 3}));
+    EXPECT_EQ(view.DeskSize(), (Size{1593, 2 * 2248 + 3 + 9}));
+    EXPECT_EQ(view.ScrollRange(), (Size{1593, 800 + (4499 - 800 + 9)}));
 
-    for (int bad : {9, 401}) {
-        view.SetZoom(bad);
-        EXPECT_EQ(view.Zoom(), 200) << bad;
-    }
-    view.SetZoom(10);
-    EXPECT_EQ(view.Zoom(), 10);
-
-    // A single small page is centred on the window.
+    // A single small page: several would fit side by side, so the mode
+    // becomes 6, which neither centres nor scrolls.
     view.SetZoom(10);
     view.DeleteCurrentPage();
-    Rect r = view.PageDeviceRect(0);
-    EXPECT_EQ(r.left, (1000 - r.Width()) / 2);
-    EXPECT_EQ(r.top, (800 - (r.Height() + 6)) / 2 + 3);
+    EXPECT_EQ(view.ZoomMode(), 6);
+    EXPECT_EQ(view.PageColumns(), 12);
+    EXPECT_EQ(view.PageDeviceRect(0), (Rect{3, 3, 82, 115}));
+}
+
+TEST(TableView, ZoomModes) {
+    struct Case {
+        int mode, a;
+        Size client;
+        int percent, modeAfter, columns;
+    };
+    // A4 is 794 x 1123 pixels at 100 % and 96 dpi.
+    const Case cases[] = {
+        {1, 100, {1000, 800}, 100, 1, 1},
+        {1, 5, {1000, 800}, 10, 6, 12},     // clamped up
+        {1, 500, {1000, 800}, 400, 1, 1},   // clamped down
+        {2, 0, {1000, 800}, 124, 2, 1},     // (1000 - 9) * 100 / 794
+        {3, 0, {1000, 800}, 70, 3, 1},      // (800 - 9) * 100 / 1123
+        {4, 0, {1000, 800}, 70, 4, 1},
+        {5, 0, {1000, 800}, 62, 5, 2},      // 991 * 100 / (2 * 794 + 3)
+        {5, 0, {3000, 800}, 70, 5, 2},      // two columns though five would fit
+        {6, 0, {1000, 800}, 23, 6, 5},      // 985 * 100 / (5 * 794) - 1
+        {6, 40, {1000, 800}, 40, 6, 3},
+        {6, 300, {1000, 800}, 300, 1, 1},   // one column: back to mode 1
+    };
+    for (const Case& c : cases) {
+        FrameFixture f;
+        f.host.hosts[0]->client = c.client;
+        CTableView& view = *f.frame->CurrentView();
+        for (int i = 0; i < 5; ++i) view.InsertPage(true);
+        view.SetZoom(c.mode, c.a);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " a " << c.a << " width " << c.client.cx);
+        EXPECT_EQ(view.Zoom(), c.percent);
+        EXPECT_EQ(view.ZoomMode(), c.modeAfter);
+        EXPECT_EQ(view.WorkForm()->ZoomMode, c.modeAfter);
+        EXPECT_EQ(view.PageColumns(), c.columns);
+        EXPECT_EQ(view.PageRows(), (6 + c.columns - 1) / c.columns);
+        EXPECT_EQ(view.TotalWidth(), c.columns * (view.PageCellWidth() + 3) + 3);
+    }
+}
+
+TEST(TableView, ModeOneBecomesSeveralPagesAndComesBack) {
+    FrameFixture f;
+    CTableView& view = *f.frame->CurrentView();
+    for (int i = 0; i < 4; ++i) view.InsertPage(true);
+    view.SetZoom(25);  // the component's SetZoom: mode 1
+    EXPECT_EQ(view.ZoomMode(), 6);
+    EXPECT_EQ(view.PageColumns(), 4);  // 997 / (198 + 3)
+    EXPECT_EQ(view.OriginX(), 0);
+    EXPECT_EQ(view.WorkForm()->ZoomPercent, 25);
+    view.SetZoom(0, 25);  // a step: 50 %, still two side by side
+    EXPECT_EQ(view.Zoom(), 50);
+    EXPECT_EQ(view.ZoomMode(), 6);
+    EXPECT_EQ(view.PageColumns(), 2);
+    view.SetZoom(0, 50);  // 100 %: one page fills the width
+    EXPECT_EQ(view.Zoom(), 100);
+    EXPECT_EQ(view.ZoomMode(), 1);
+    EXPECT_EQ(view.PageColumns(), 1);
+    EXPECT_EQ(view.WorkForm()->ZoomMode, 1);
+    EXPECT_EQ(view.WorkForm()->ZoomPercent, 100);
+    // The window grows wide enough for two: mode 6 again.
+    f.host.hosts[0]->client = Size{1700, 800};
+    view.OnSize();
+    EXPECT_EQ(view.ZoomMode(), 6);
+    EXPECT_EQ(view.PageColumns(), 2);
+}
+
+TEST(TableView, ZoomLeavesEverythingForAnUnknownModeOrAnEmptyPage) {
+    FrameFixture f;
+    CTableView& view = *f.frame->CurrentView();
+    view.SetZoom(1, 150);
+    view.SetZoom(7, 100);
+    view.SetZoom(-1, 100);
+    EXPECT_EQ(view.Zoom(), 150);
+    view.WorkForm()->PageWidth = 0;
+    view.SetZoom(1, 200);
+    EXPECT_EQ(view.Zoom(), 150);
+    EXPECT_EQ(view.WorkForm()->ZoomPercent, 150);
+}
+
+TEST(TableView, FittingModesFollowTheWindow) {
+    FrameFixture f;
+    CTableView& view = *f.frame->CurrentView();
+    view.SetZoom(2, 0);
+    EXPECT_EQ(view.Zoom(), 124);
+    f.host.hosts[0]->client = Size{500, 800};
+    view.OnSize();
+    EXPECT_EQ(view.Zoom(), 61);  // (500 - 9) * 100 / 794
+    EXPECT_EQ(view.ZoomMode(), 2);
+}
+
+TEST(TableView, FortyPagesAtFourHundredKeepTheScrollRangeIn16Bits) {
+    FrameFixture f;
+    CTableView& view = *f.frame->CurrentView();
+    for (int i = 0; i < 39; ++i) view.InsertPage(true);
+    view.SetZoom(400);
+    EXPECT_EQ(view.PagePixelSize(), (Size{3175, 4490}));
+    EXPECT_EQ(view.TotalHeight(), 40 * 4493 + 3);
+    // (179723 - 800 + 8) / (32767 - 800) + 1
+    EXPECT_EQ(view.ScrollDivisor(), 6);
+    EXPECT_EQ(view.ScrollRange(), (Size{3181, 800 + (179723 - 800 + 9) / 6}));
+    EXPECT_LE(view.ScrollRange().cy, 32767);
+    view.SetZoom(100);
+    EXPECT_EQ(view.ScrollDivisor(), 2);  // 40 * 1126 + 3 = 45043 pixels
+}
+
+TEST(TableView, ScrollingPlacesTheVisibleBand) {
+    FrameFixture f;
+    CTableView& view = *f.frame->CurrentView();
+    for (int i = 0; i < 4; ++i) view.InsertPage(true);
+    EXPECT_EQ(view.OriginY(), -(4 * 1126));  // the new fifth page is brought into sight
+    view.SetCurrentPage(0);
+    view.UpdateScrollSize();
+    EXPECT_EQ(view.OriginY(), 0);
+    EXPECT_EQ(f.host.hosts[0]->scroll, (Point{0, 0}));
+
+    view.OnScrolled(Point{0, 1500});
+    EXPECT_EQ(view.OriginY(), -1500);
+    ASSERT_EQ(view.VisiblePages().size(), 2u);
+    EXPECT_EQ(view.VisiblePages()[0].index, 1);
+    EXPECT_EQ(view.VisiblePages()[0].rect, (Rect{103, -371, 897, 752}));
+    EXPECT_EQ(view.VisiblePages()[1].index, 2);
+    EXPECT_EQ(view.VisiblePages()[1].rect.top, 755);
+    EXPECT_EQ(view.CurrentPageRect().top, -32767);  // page 0 is out of the band
+
+    // Scrolling never goes past the bottom: 9 pixels below the last page.
+    view.OnScrolled(Point{0, 100000});
+    EXPECT_EQ(view.OriginY(), 800 - (5 * 1126 + 3) - 9);
+    EXPECT_EQ(view.VisiblePages().back().index, 4);
+}
+
+TEST(TableView, AutomaticScrollingWhileTheMouseIsCaptured) {
+    FrameFixture f;
+    test::FakeViewHost& host = *f.host.hosts[0];
+    CTableView& view = *f.frame->CurrentView();
+    for (int i = 0; i < 4; ++i) view.InsertPage(true);
+    view.SetCurrentPage(0);
+    view.OnScrolled(Point{0, 0});
+    view.UpdateScrollSize();
+    ASSERT_EQ(view.OriginY(), 0);
+
+    view.OnLButtonDown(kMkLeft, Point{500, 400});
+    ASSERT_TRUE(host.tick);
+    host.tick();  // inside the window: nothing
+    EXPECT_EQ(host.scroll, (Point{0, 0}));
+    view.OnMouseMove(kMkLeft, Point{500, 900});  // below the window
+    host.tick();
+    EXPECT_EQ(host.scroll, (Point{0, 80}));  // one line: a tenth of the height
+    EXPECT_EQ(view.OriginY(), -80);
+    host.tick();
+    EXPECT_EQ(host.scroll, (Point{0, 160}));
+    view.OnMouseMove(kMkLeft, Point{-20, 200});  // left of the window: no room that way
+    host.tick();
+    EXPECT_EQ(host.scroll, (Point{0, 160}));
+    view.OnLButtonUp(0, Point{-20, 200});
+    EXPECT_FALSE(host.tick);
+    EXPECT_FALSE(view.IsAutoScrolling());
+}
+
+TEST(TableView, RulerCommandsNeedACurrentTable) {
+    FrameFixture f;
+    COFrame& frame = *f.frame;
+    CommandState state;
+    for (int command : {kCmdRulerScale, kCmdRulerMarks, kCmdRulerHeaders}) {
+        ASSERT_TRUE(frame.OnUpdateCommand(command, state));
+        EXPECT_FALSE(state.enabled) << command;
+    }
+    frame.OnCommand(kCmdRulerHeaders);
+    EXPECT_EQ(frame.HorizontalRulerMode(), 0);
+
+    COFrame::RulerTable table;
+    table.columns = {{200, 700}, {700, 1200}};
+    frame.SetRulerTable(table);
+    struct Case {
+        int command, horizontal, vertical;
+    };
+    for (const Case& c : {Case{kCmdRulerHeaders, 2, 1}, Case{kCmdRulerMarks, 1, 1}, Case{kCmdRulerScale, 0, 0}}) {
+        frame.OnCommand(c.command);
+        EXPECT_EQ(frame.HorizontalRulerMode(), c.horizontal) << c.command;
+        EXPECT_EQ(frame.VerticalRulerMode(), c.vertical) << c.command;
+        for (int other : {kCmdRulerScale, kCmdRulerMarks, kCmdRulerHeaders}) {
+            frame.OnUpdateCommand(other, state);
+            EXPECT_TRUE(state.enabled);
+            EXPECT_EQ(state.checked, other == c.command) << c.command << " " << other;
+        }
+    }
+    frame.SetRulerTable(std::nullopt);
+    EXPECT_EQ(frame.CurrentRulerTable(), nullptr);
 }
 
 TEST(TableView, DrawShowsDeskPaperAndMarginMarks) {

@@ -1,0 +1,22 @@
+// One page of a worksheet as an image: the rendering that IPage::ExportPageImage
+// and the headless --convert-to png|bmp share, and the Windows bitmap writer.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace corvane {
+
+class CTableView;
+
+// Page `index` of the view's worksheet at `scalePercent` (clamped to 10 ... 400)
+// and `dpi`: background, watermark and contents on the page's own size,
+// mirrored left to right when asked. A null image for a page that is not
+// there or one too large to hold (over 100 million pixels).
+QImage RenderPageImage(CTableView& view, int index, int scalePercent, int dpi, bool mirror);
+
+// Writes the image as a Windows bitmap file ("BM", bitmap information,
+// pixels) whatever the path's extension; false when it cannot be written.
+bool WriteWindowsBitmap(const QImage& image, const QString& path);
+
+}  // namespace corvane

@@ -275,6 +275,7 @@ private:
         used_ = 0;
         target_ = nullptr;
         hasText_ = false;
+        hasCells_ = false;
         (void)format;
         return true;
     }
@@ -399,7 +400,9 @@ private:
             const int cell = piece.pos;
             const unsigned char c = CellByte(src.Text, cell);
             const int w = CellWidth(ctx, src, cell);
-            if (c == kParagraphMark && hasText_) {
+            // A mark ends the row once the row holds anything, a lone mark
+            // (a blank line) included.
+            if (c == kParagraphMark && (hasText_ || hasCells_)) {
                 // The paragraph mark ends the row and begins the next one.
                 CloseTarget();
                 TrimPiece(piece);
@@ -416,6 +419,7 @@ private:
             target_->Text.bytes().append(src.Text.bytes(), static_cast<std::size_t>(2 * cell), 2);
             used_ += w;
             if (c != kParagraphMark) hasText_ = true;
+            hasCells_ = true;
             ++piece.pos;
         }
         queue_.pop_front();
@@ -465,6 +469,7 @@ private:
     int used_ = 0;  // 0.01 mm used in the current segment
     CSentence* target_ = nullptr;
     bool hasText_ = false;
+    bool hasCells_ = false;  // any cell, a paragraph mark included, is in the row
 };
 
 // Spreads the free space of each segment of touching runs.

@@ -1,0 +1,52 @@
+// The plain-text importer: a text file (GBK bytes, as the system writes plain
+// text) becomes the body text of a fresh document.
+//
+// Accepts any regular file of at most kMaxTextImportBytes bytes. The bytes go
+// through the plain-text conversion of inserted text (CellsFromPlainText,
+// text/text_model.h): CR LF, a lone CR and a lone LF end a paragraph, a tab
+// becomes four spaces, other control bytes are dropped, a byte of 0x80 or
+// above takes the next byte with it as one double-byte cell whatever that byte
+// is (bytes that are not valid GBK stay as they are and show as replacement
+// characters where the text is converted for display), and a lone lead byte at
+// the very end is dropped. A missing, unreadable, non-regular or too large file
+// answers "打不开文件!" (41550) and leaves the open document untouched.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/gbk_string.h"
+#include "platform/prompter.h"
+
+namespace corvane {
+
+class CTextObj;
+class CVorelData;
+
+// Larger files are refused like unreadable ones. The laid-out text takes
+// about fifteen times the file's size in memory and 16 MiB of Chinese text
+// already fill some 4500 pages, so a larger file is not a document to edit.
+inline constexpr std::size_t kMaxTextImportBytes = 16u << 20;
+
+struct TextImportResult {
+    bool ok = false;
+    int messageId = 0;  // 41550 on failure
+    GbkString message;  // empty on success
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Reads the file at `path` (UTF-8) whole; on success the document is reset to
+// a new one (InitNew) whose worksheet 0 holds the text as body text, laid out
+// across its body text frames and onto as many pages as it needs, with
+// worksheet 0 current and the modified flag clear. The caller marks the
+// document imported.
+TextImportResult ImportText(CVorelData& doc, const std::string& path);
+
+// Appends plain text (GBK bytes) at the end of the body text whose flow
+// starts at `frame`, in the frame's DefaultPara and DefaultFormat, and lays it
+// out so that it flows on through the following frames, adding pages as
+// needed. Works in steps of a few pages so that neither the layout of one
+// frame nor the hand-over between frames grows with the length of the text.
+void AppendBodyText(CTextObj& frame, const GbkString& text);
+
+}  // namespace corvane

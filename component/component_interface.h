@@ -16,12 +16,12 @@ class ComponentPrivate;
 
 // The character format exchanged with the shell (seven 32-bit fields).
 struct TextFontRecord {
-    int angle = 0;          // never filled, never used
+    int angle = 0;  // never filled, never used
     bool bold = false;
     bool italic = false;
     int strikeout = 0;
     bool underline = false;
-    int size = 9;           // points
+    int size = 9;  // points
     QString faceName = QStringLiteral("宋体");
     friend bool operator==(const TextFontRecord&, const TextFontRecord&) = default;
 };
@@ -33,20 +33,20 @@ enum Place { PlaceAtEnd = 0, PlaceBefore = 1, PlaceAfter = 2 };
 class ComponentEventListener {
 public:
     virtual ~ComponentEventListener() = default;
-    virtual void OnLeftButtonDown() {}                                   // 0
-    virtual void OnDoubleClick() {}                                      // 1
-    virtual void OnLeftButtonUp() {}                                     // 2
-    virtual void OnFormatFaceName(const QString& face) {}                // 3
-    virtual void OnFormatSize(int size) {}                               // 4
-    virtual void OnBeforeOpen() {}                                       // 5
-    virtual void OnAfterOpen() {}                                        // 6
-    virtual void OnCellEditEnd(const QString& alias, const QString& text) {}     // 9
-    virtual void OnCellSelected(const QString& alias, const QString& text) {}    // 10
-    virtual void OnButtonPressed(const QString& name) {}                 // 11
-    virtual void OnCellClick(const QString& alias, const QString& text) {}       // 12
-    virtual void OnKey(int virtualKey, bool ctrl) {}                     // 13
-    virtual void OnRightButtonDown() {}                                  // 14
-    virtual void OnUserMenu(const QString& itemText) {}                  // 15
+    virtual void OnLeftButtonDown() {}                                         // 0
+    virtual void OnDoubleClick() {}                                            // 1
+    virtual void OnLeftButtonUp() {}                                           // 2
+    virtual void OnFormatFaceName(const QString& face) {}                      // 3
+    virtual void OnFormatSize(int size) {}                                     // 4
+    virtual void OnBeforeOpen() {}                                             // 5
+    virtual void OnAfterOpen() {}                                              // 6
+    virtual void OnCellEditEnd(const QString& alias, const QString& text) {}   // 9
+    virtual void OnCellSelected(const QString& alias, const QString& text) {}  // 10
+    virtual void OnButtonPressed(const QString& name) {}                       // 11
+    virtual void OnCellClick(const QString& alias, const QString& text) {}     // 12
+    virtual void OnKey(int virtualKey, bool ctrl) {}                           // 13
+    virtual void OnRightButtonDown() {}                                        // 14
+    virtual void OnUserMenu(const QString& itemText) {}                        // 15
 };
 
 class DocumentComponent;

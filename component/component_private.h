@@ -37,14 +37,25 @@ public:
     explicit ForwardingDialogHost(DialogHost* target) : target_(target) {}
     void SetTarget(DialogHost* target) { target_ = target; }
     DialogHost* Target() const { return target_; }
-    std::optional<PageSetupData> PageSetup(const PageSetupData& c) override { return target_->PageSetup(c); }
-    std::optional<WatermarkData> Watermark(const WatermarkData& c) override { return target_->Watermark(c); }
-    std::optional<GbkString> RenameWorksheet(const GbkString& c) override { return target_->RenameWorksheet(c); }
-    std::optional<DocInfoData> DocumentInfo(const DocInfoData& c) override { return target_->DocumentInfo(c); }
-    std::optional<GbkString> AskPassword(const GbkString& caption, const GbkString& prompt) override {
+    std::optional<PageSetupData> PageSetup(const PageSetupData& c) override {
+        return target_->PageSetup(c);
+    }
+    std::optional<WatermarkData> Watermark(const WatermarkData& c) override {
+        return target_->Watermark(c);
+    }
+    std::optional<GbkString> RenameWorksheet(const GbkString& c) override {
+        return target_->RenameWorksheet(c);
+    }
+    std::optional<DocInfoData> DocumentInfo(const DocInfoData& c) override {
+        return target_->DocumentInfo(c);
+    }
+    std::optional<GbkString> AskPassword(const GbkString& caption,
+                                         const GbkString& prompt) override {
         return target_->AskPassword(caption, prompt);
     }
-    std::optional<std::string> ChooseFile(const FileDialogRequest& r) override { return target_->ChooseFile(r); }
+    std::optional<std::string> ChooseFile(const FileDialogRequest& r) override {
+        return target_->ChooseFile(r);
+    }
     std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override {
         return target_->ChooseColour(initial);
     }

@@ -10,7 +10,9 @@ namespace corvane {
 
 namespace {
 
-MenuItem Separator() { return MenuItem{}; }
+MenuItem Separator() {
+    return MenuItem{};
+}
 
 MenuItem Item(int command, const char* textUtf8, CommandTarget& target) {
     MenuItem item;
@@ -31,13 +33,14 @@ MenuItem Popup(const char* textUtf8, std::vector<MenuItem> children) {
 }
 
 MenuItem AlignMenu(CommandTarget& t) {
-    return Popup("对齐(&A)", {Item(kCmdAlignLeft, "左对齐(&L)", t), Item(kCmdCentreHorizontally, "水平居中(&C)", t),
-                             Item(kCmdAlignRight, "右对齐(&R)", t), Item(kCmdAlignTop, "顶对齐(&T)", t),
-                             Item(kCmdCentreVertically, "垂直居中(&M)", t), Item(kCmdAlignBottom, "底对齐(&B)", t),
-                             Item(kCmdSameWidth, "宽度一致(&W)", t), Item(kCmdSameHeight, "高度一致(&H)", t),
-                             Item(kCmdSameSize, "大小一致(&S)", t),
-                             Item(kCmdSpaceHorizontally, "水平间距相等(&H)", t),
-                             Item(kCmdSpaceVertically, "垂直间距相等(&V)", t)});
+    return Popup(
+        "对齐(&A)",
+        {Item(kCmdAlignLeft, "左对齐(&L)", t), Item(kCmdCentreHorizontally, "水平居中(&C)", t),
+         Item(kCmdAlignRight, "右对齐(&R)", t), Item(kCmdAlignTop, "顶对齐(&T)", t),
+         Item(kCmdCentreVertically, "垂直居中(&M)", t), Item(kCmdAlignBottom, "底对齐(&B)", t),
+         Item(kCmdSameWidth, "宽度一致(&W)", t), Item(kCmdSameHeight, "高度一致(&H)", t),
+         Item(kCmdSameSize, "大小一致(&S)", t), Item(kCmdSpaceHorizontally, "水平间距相等(&H)", t),
+         Item(kCmdSpaceVertically, "垂直间距相等(&V)", t)});
 }
 
 }  // namespace
@@ -45,9 +48,13 @@ MenuItem AlignMenu(CommandTarget& t) {
 std::vector<MenuItem> BuildBuiltInContextMenu(const std::vector<CBasicObj*>& selection,
                                               CommandTarget& t) {
     std::vector<MenuItem> menu = {
-        Item(kCmdEditUndo, "撤消(&U)\tCtrl+Z", t), Item(kCmdEditRedo, "恢复(&R)\tCtrl+Y", t), Separator(),
-        Item(kCmdEditCut, "剪切(&T)\tCtrl+X", t),  Item(kCmdEditCopy, "复制(&C)\tCtrl+C", t),
-        Item(kCmdEditPaste, "粘贴(&P)\tCtrl+V", t), Item(kCmdEditClear, "删除(&D)\tDel", t),
+        Item(kCmdEditUndo, "撤消(&U)\tCtrl+Z", t),
+        Item(kCmdEditRedo, "恢复(&R)\tCtrl+Y", t),
+        Separator(),
+        Item(kCmdEditCut, "剪切(&T)\tCtrl+X", t),
+        Item(kCmdEditCopy, "复制(&C)\tCtrl+C", t),
+        Item(kCmdEditPaste, "粘贴(&P)\tCtrl+V", t),
+        Item(kCmdEditClear, "删除(&D)\tDel", t),
     };
     if (selection.size() == 1 && selection.front()) {
         const CBasicObj* object = selection.front();
@@ -56,20 +63,21 @@ std::vector<MenuItem> BuildBuiltInContextMenu(const std::vector<CBasicObj*>& sel
             // until then every object stands free on its page.
             menu.push_back(Separator());
             menu.push_back(AlignMenu(t));
-            menu.push_back(Popup("叠放次序(&R)", {Item(kCmdBringToTop, "置于顶层(&T)", t),
-                                                  Item(kCmdSendToBottom, "置于底层(&K)", t),
-                                                  Item(kCmdRaiseOne, "上移一层(&F)", t),
-                                                  Item(kCmdLowerOne, "下移一层(&B)", t),
-                                                  Item(kCmdAboveText, "浮于文字上方(&R)", t),
-                                                  Item(kCmdBelowText, "衬于文字下方(&H)", t)}));
-            menu.push_back(Popup("对象随文(&L)", {Item(kCmdObjectFollowText, "对象跟随文字(&F)", t),
-                                                  Item(kCmdObjectUnfollowText, "取消对象跟随(&C)", t)}));
-            menu.push_back(Popup("文字绕排(&N)", {Item(kCmdWrapNone, "取消绕排(&A)", t),
-                                                  Item(kCmdWrapBothSides, "两边绕排(&B)", t),
-                                                  Item(kCmdWrapTopBottom, "两边不绕排(&C)", t),
-                                                  Item(kCmdWrapOneSide, "一边绕排(&D)", t),
-                                                  Item(kCmdWrapLeft, "左边绕排(&E)", t),
-                                                  Item(kCmdWrapRight, "右边绕排(&F)", t)}));
+            menu.push_back(Popup(
+                "叠放次序(&R)",
+                {Item(kCmdBringToTop, "置于顶层(&T)", t), Item(kCmdSendToBottom, "置于底层(&K)", t),
+                 Item(kCmdRaiseOne, "上移一层(&F)", t), Item(kCmdLowerOne, "下移一层(&B)", t),
+                 Item(kCmdAboveText, "浮于文字上方(&R)", t),
+                 Item(kCmdBelowText, "衬于文字下方(&H)", t)}));
+            menu.push_back(
+                Popup("对象随文(&L)", {Item(kCmdObjectFollowText, "对象跟随文字(&F)", t),
+                                       Item(kCmdObjectUnfollowText, "取消对象跟随(&C)", t)}));
+            menu.push_back(Popup(
+                "文字绕排(&N)",
+                {Item(kCmdWrapNone, "取消绕排(&A)", t), Item(kCmdWrapBothSides, "两边绕排(&B)", t),
+                 Item(kCmdWrapTopBottom, "两边不绕排(&C)", t),
+                 Item(kCmdWrapOneSide, "一边绕排(&D)", t), Item(kCmdWrapLeft, "左边绕排(&E)", t),
+                 Item(kCmdWrapRight, "右边绕排(&F)", t)}));
             if (object->IsKindOf("CGroupObj")) menu.push_back(Item(kCmdUngroup, "取消组合(&G)", t));
         }
     } else if (selection.size() >= 2) {
@@ -85,15 +93,17 @@ std::vector<MenuItem> BuildBuiltInContextMenu(const std::vector<CBasicObj*>& sel
         menu.push_back(Separator());
         menu.push_back(Popup(
             "修饰(&S)",
-            {Item(kCmdBold, "加粗(&B)", t), Item(kCmdItalic, "倾斜(&I)", t), Item(kCmdUnderline, "下划线(&U)", t),
-             Item(kCmdTextColour, "文字颜色(&C)", t), Item(kCmdParaLeft, "左对齐(&L)", t),
-             Item(kCmdParaCentre, "居中(&M)", t), Item(kCmdParaRight, "右对齐(&R)", t),
-             Item(kCmdParaJustify, "匀齐(&J)", t), Item(kCmdParaFullJustify, "全匀齐(&F)", t),
-             Popup("其它修饰(&O)",
-                   {Item(kCmdEffectShadow, "阴影(&A)", t), Item(kCmdEffectRelief, "立体(&B)", t),
-                    Item(kCmdEffectHollow, "空心(&C)", t), Item(kCmdEffectEmboss1, "阳文1(&D)", t),
-                    Item(kCmdEffectEmboss2, "阳文2(&E)", t), Item(kCmdEffectEngrave1, "阴文1(&F)", t),
-                    Item(kCmdEffectEngrave2, "阴文2(&G)", t)})}));
+            {Item(kCmdBold, "加粗(&B)", t), Item(kCmdItalic, "倾斜(&I)", t),
+             Item(kCmdUnderline, "下划线(&U)", t), Item(kCmdTextColour, "文字颜色(&C)", t),
+             Item(kCmdParaLeft, "左对齐(&L)", t), Item(kCmdParaCentre, "居中(&M)", t),
+             Item(kCmdParaRight, "右对齐(&R)", t), Item(kCmdParaJustify, "匀齐(&J)", t),
+             Item(kCmdParaFullJustify, "全匀齐(&F)", t),
+             Popup(
+                 "其它修饰(&O)",
+                 {Item(kCmdEffectShadow, "阴影(&A)", t), Item(kCmdEffectRelief, "立体(&B)", t),
+                  Item(kCmdEffectHollow, "空心(&C)", t), Item(kCmdEffectEmboss1, "阳文1(&D)", t),
+                  Item(kCmdEffectEmboss2, "阳文2(&E)", t), Item(kCmdEffectEngrave1, "阴文1(&F)", t),
+                  Item(kCmdEffectEngrave2, "阴文2(&G)", t)})}));
         menu.push_back(Popup("页操作(&U)", {Item(kCmdDeletePage, "删除当前页(&F)", t),
                                             Item(kCmdCopyPage, "复制当前页(&D)", t),
                                             Item(kCmdPastePage, "粘贴页(&E)", t)}));

@@ -19,11 +19,11 @@
 #include "component/qt_text.h"
 #include "component/view_widget.h"
 #include "document/class_registry.h"
-#include "drawing/drawing_classes.h"
+#include "document/commands.h"
 #include "document/native_file.h"
 #include "document/object_serializer.h"
-#include "document/commands.h"
 #include "document/work_form.h"
+#include "drawing/drawing_classes.h"
 #include "drawing/table_view.h"
 #include "platform/net.h"
 #include "platform/paths.h"
@@ -35,7 +35,9 @@ namespace corvane {
 
 // ------------------------------------------------------------ the private part
 
-EngineClassesRegistered::EngineClassesRegistered() { RegisterDrawingClasses(); }
+EngineClassesRegistered::EngineClassesRegistered() {
+    RegisterDrawingClasses();
+}
 
 namespace {
 // The component's boxes carry the application's title.
@@ -69,7 +71,9 @@ EngineServices ComponentPrivate::Services() {
     return EngineServices{&prompter, &dialogs, &clipboard, profile.get()};
 }
 
-CTableView* ComponentPrivate::CurrentView() const { return frame ? frame->CurrentView() : nullptr; }
+CTableView* ComponentPrivate::CurrentView() const {
+    return frame ? frame->CurrentView() : nullptr;
+}
 
 CWorkForm* ComponentPrivate::CurrentWorkForm() const {
     CTableView* view = CurrentView();
@@ -92,8 +96,8 @@ void ComponentPrivate::ShowContextMenu(Point desk) {
             RefreshFrame();
         }
     } else if (contextMenuMode == 2) {
-        std::optional<std::string> text = menuFile.isEmpty()
-            ? std::nullopt : ReadWholeFile(menuFile.toStdString(), 1 << 20);
+        std::optional<std::string> text =
+            menuFile.isEmpty() ? std::nullopt : ReadWholeFile(menuFile.toStdString(), 1 << 20);
         if (!text) {
             // "打开菜单文件“%s”失败！"
             Tell(Gbk("打开菜单文件“") + ToGbk(menuFile) + Gbk("”失败！"), MsgIcon::Error);
@@ -153,8 +157,9 @@ DocumentComponent::DocumentComponent(QWidget* parent) : QWidget(parent) {
             [d] { d->Raise([](ComponentEventListener& l) { l.OnLeftButtonUp(); }); });
     connect(d->frameWidget, &FrameWidget::rightButtonDown, this,
             [d] { d->Raise([](ComponentEventListener& l) { l.OnRightButtonDown(); }); });
-    connect(d->frameWidget, &FrameWidget::contextMenuWanted, this,
-            [d](QPoint desk) { d->ShowContextMenu(Point{desk.x(), desk.y()}); });
+    connect(d->frameWidget, &FrameWidget::contextMenuWanted, this, [d](QPoint desk) {
+        d->ShowContextMenu(Point{desk.x(), desk.y()});
+    });
     connect(d->frameWidget, &FrameWidget::keyPressed, this, [d](int vk, bool ctrl) {
         d->Raise([vk, ctrl](ComponentEventListener& l) { l.OnKey(vk, ctrl); });
     });
@@ -176,15 +181,21 @@ void DocumentComponent::SetDialogHost(DialogHost* host) {
     d_->dialogs.SetTarget(host ? host : &d_->qtDialogs);
 }
 
-void DocumentComponent::SetEventListener(ComponentEventListener* listener) { d_->listener = listener; }
+void DocumentComponent::SetEventListener(ComponentEventListener* listener) {
+    d_->listener = listener;
+}
 
-QString DocumentComponent::PendingError() const { return d_->pendingError; }
+QString DocumentComponent::PendingError() const {
+    return d_->pendingError;
+}
 
 QString DocumentComponent::DocumentPath() const {
     return QString::fromStdString(d_->document.Path());
 }
 
-bool DocumentComponent::SendCommand(int command) { return d_->frame && d_->frame->OnCommand(command); }
+bool DocumentComponent::SendCommand(int command) {
+    return d_->frame && d_->frame->OnCommand(command);
+}
 
 bool DocumentComponent::IsCommandEnabled(int command) const {
     CommandState state;
@@ -208,9 +219,9 @@ bool DocumentComponent::OpenDocument(const QString& pathIn, const QString& passw
         if (!askForFile) return false;
         FileDialogRequest request;
         request.mode = FileDialogMode::Open;
-        request.filter = Gbk(
-            "澄言办公组件文件(*.vwd)|*.vwd|卓砚文件(*.vrl)|*.vrl|Word文件(*.doc)|*.doc|"
-            "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||");
+        request.filter =
+            Gbk("澄言办公组件文件(*.vwd)|*.vwd|卓砚文件(*.vrl)|*.vrl|Word文件(*.doc)|*.doc|"
+                "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||");
         request.mustExist = true;
         std::optional<std::string> chosen = d_->dialogs.ChooseFile(request);
         if (!chosen || chosen->empty()) return false;
@@ -295,8 +306,8 @@ bool DocumentComponent::SaveToFtp(const QString& server, const QString& user,
     // failed upload still leaves the changes to be saved.
     const std::string temporary = TempDirectory() + "vrltemp.vrl";
     const std::string ownPath = d->document.Path();
-    const bool useTemporary = ownPath.empty() || ownPath == temporary ||
-                              ClassifyAddress(ownPath) != AddressKind::kLocal;
+    const bool useTemporary =
+        ownPath.empty() || ownPath == temporary || ClassifyAddress(ownPath) != AddressKind::kLocal;
     std::string local;
     if (useTemporary) {
         std::error_code ignored;
@@ -339,7 +350,8 @@ bool DocumentComponent::SaveToFtp(const QString& server, const QString& user,
 void DocumentComponent::NewBlankDocument() {
     CVorelData& doc = d_->document;
     if (doc.IsModified()) {
-        MsgAnswer answer = d_->Tell(Gbk("文档已修改，是否保存？"), MsgIcon::Question, MsgButtons::YesNo);
+        MsgAnswer answer =
+            d_->Tell(Gbk("文档已修改，是否保存？"), MsgIcon::Question, MsgButtons::YesNo);
         // A save that fails keeps the document instead of discarding its changes.
         if (answer == MsgAnswer::Yes && !SaveDocument(DocumentPath())) return;
     }
@@ -353,33 +365,73 @@ void DocumentComponent::NewBlankDocument() {
     d_->RefreshFrame();
 }
 
-bool DocumentComponent::IsModified() const { return d_->document.IsModified(); }
+bool DocumentComponent::IsModified() const {
+    return d_->document.IsModified();
+}
 
-void DocumentComponent::ProtectDocument() { SendCommand(kCmdProtectDocument); }
-void DocumentComponent::SetFilePassword() { SendCommand(kCmdSetFilePassword); }
+void DocumentComponent::ProtectDocument() {
+    SendCommand(kCmdProtectDocument);
+}
+void DocumentComponent::SetFilePassword() {
+    SendCommand(kCmdSetFilePassword);
+}
 
 // ------------------------------------------------------------ simple commands
 
-void DocumentComponent::Find() { SendCommand(kCmdEditFind); }
-void DocumentComponent::Replace() { SendCommand(kCmdEditReplace); }
-void DocumentComponent::InsertDateTime() { SendCommand(kCmdInsertDateTime); }
-void DocumentComponent::InsertPageNumber() { SendCommand(kCmdPageNumber); }
+void DocumentComponent::Find() {
+    SendCommand(kCmdEditFind);
+}
+void DocumentComponent::Replace() {
+    SendCommand(kCmdEditReplace);
+}
+void DocumentComponent::InsertDateTime() {
+    SendCommand(kCmdInsertDateTime);
+}
+void DocumentComponent::InsertPageNumber() {
+    SendCommand(kCmdPageNumber);
+}
 void DocumentComponent::InsertSymbol() {
     // The symbol dialog belongs to the field subsystem; nothing to insert into yet.
 }
-void DocumentComponent::Cut() { SendCommand(kCmdEditCut); }
-void DocumentComponent::Copy() { SendCommand(kCmdEditCopy); }
-void DocumentComponent::Paste() { SendCommand(kCmdEditPaste); }
-void DocumentComponent::Delete() { SendCommand(kCmdEditClear); }
-void DocumentComponent::Undo() { SendCommand(kCmdEditUndo); }
-void DocumentComponent::Redo() { SendCommand(kCmdEditRedo); }
-void DocumentComponent::SelectAll() { SendCommand(kCmdEditSelectAll); }
-void DocumentComponent::GrowFont() { SendCommand(kCmdGrowFont); }
-void DocumentComponent::ShrinkFont() { SendCommand(kCmdShrinkFont); }
-void DocumentComponent::ImportData() { SendCommand(kCmdImportData); }
-void DocumentComponent::ParagraphDialog() { SendCommand(kCmdParagraph); }
-void DocumentComponent::FontDialog() { SendCommand(kCmdFormatFont); }
-void DocumentComponent::PrintPreview() { SendCommand(kCmdFilePrintPreview); }
+void DocumentComponent::Cut() {
+    SendCommand(kCmdEditCut);
+}
+void DocumentComponent::Copy() {
+    SendCommand(kCmdEditCopy);
+}
+void DocumentComponent::Paste() {
+    SendCommand(kCmdEditPaste);
+}
+void DocumentComponent::Delete() {
+    SendCommand(kCmdEditClear);
+}
+void DocumentComponent::Undo() {
+    SendCommand(kCmdEditUndo);
+}
+void DocumentComponent::Redo() {
+    SendCommand(kCmdEditRedo);
+}
+void DocumentComponent::SelectAll() {
+    SendCommand(kCmdEditSelectAll);
+}
+void DocumentComponent::GrowFont() {
+    SendCommand(kCmdGrowFont);
+}
+void DocumentComponent::ShrinkFont() {
+    SendCommand(kCmdShrinkFont);
+}
+void DocumentComponent::ImportData() {
+    SendCommand(kCmdImportData);
+}
+void DocumentComponent::ParagraphDialog() {
+    SendCommand(kCmdParagraph);
+}
+void DocumentComponent::FontDialog() {
+    SendCommand(kCmdFormatFont);
+}
+void DocumentComponent::PrintPreview() {
+    SendCommand(kCmdFilePrintPreview);
+}
 void DocumentComponent::PrinterSetup() {
     // The printer-setup dialog arrives with printing.
 }
@@ -413,15 +465,23 @@ void DocumentComponent::SetTextColour(int value) {
     // Colours are applied to the caret's text by the text engine.
 }
 
-bool DocumentComponent::GetShading() const { return false; }
+bool DocumentComponent::GetShading() const {
+    return false;
+}
 void DocumentComponent::SetShading(bool) {}
-int DocumentComponent::GetParagraphAlignment() const { return 0; }
+int DocumentComponent::GetParagraphAlignment() const {
+    return 0;
+}
 void DocumentComponent::SetParagraphAlignment(int alignment) {
     if (alignment < 0 || alignment > 5) return;  // out of range: ignored
 }
-bool DocumentComponent::GetFirstLineIndent() const { return false; }
+bool DocumentComponent::GetFirstLineIndent() const {
+    return false;
+}
 void DocumentComponent::SetFirstLineIndent(bool) {}
-int DocumentComponent::GetScript() const { return 0; }
+int DocumentComponent::GetScript() const {
+    return 0;
+}
 void DocumentComponent::SetScript(int) {}
 
 QStringList DocumentComponent::GetFontNames() const {
@@ -460,42 +520,84 @@ void DocumentComponent::SetZoom(int percent) {
 
 int DocumentComponent::GetControlProperty(int number) const {
     switch (number) {
-        case 0: return x();
-        case 1: return y();
-        case 2: return width();
-        case 3: return height();
-        case 4: return d_->tag;
-        case 5: return isVisible() ? 1 : 0;
-        case 6: return isEnabled() ? 0 : 1;
-        case 7: return d_->mousePointer;
-        case PropContextMenuMode: return d_->contextMenuMode;
-        case PropHorizontalRuler: return d_->frameWidget->IsRulerVisible(Qt::Horizontal) ? 1 : 0;
-        case PropVerticalRuler: return d_->frameWidget->IsRulerVisible(Qt::Vertical) ? 1 : 0;
-        case PropPrintSettingsFirst: return d_->printSettingsFirst;
-        default: return 0;
+        case 0:
+            return x();
+        case 1:
+            return y();
+        case 2:
+            return width();
+        case 3:
+            return height();
+        case 4:
+            return d_->tag;
+        case 5:
+            return isVisible() ? 1 : 0;
+        case 6:
+            return isEnabled() ? 0 : 1;
+        case 7:
+            return d_->mousePointer;
+        case PropContextMenuMode:
+            return d_->contextMenuMode;
+        case PropHorizontalRuler:
+            return d_->frameWidget->IsRulerVisible(Qt::Horizontal) ? 1 : 0;
+        case PropVerticalRuler:
+            return d_->frameWidget->IsRulerVisible(Qt::Vertical) ? 1 : 0;
+        case PropPrintSettingsFirst:
+            return d_->printSettingsFirst;
+        default:
+            return 0;
     }
 }
 
 void DocumentComponent::SetControlProperty(int number, int value) {
     switch (number) {
-        case 0: move(value, y()); break;
-        case 1: move(x(), value); break;
-        case 2: resize(std::max(0, value), height()); break;
-        case 3: resize(width(), std::max(0, value)); break;
-        case 4: d_->tag = value; break;
-        case 5: setVisible(value != 0); break;
-        case 6: setEnabled(value == 0); break;
-        case 7: d_->mousePointer = value; break;
-        case PropContextMenuMode: d_->contextMenuMode = static_cast<std::int16_t>(value); break;
-        case PropHorizontalRuler: d_->frameWidget->SetRulerVisible(Qt::Horizontal, value != 0); break;
-        case PropVerticalRuler: d_->frameWidget->SetRulerVisible(Qt::Vertical, value != 0); break;
-        case PropPrintSettingsFirst: d_->printSettingsFirst = value; break;
-        default: break;
+        case 0:
+            move(value, y());
+            break;
+        case 1:
+            move(x(), value);
+            break;
+        case 2:
+            resize(std::max(0, value), height());
+            break;
+        case 3:
+            resize(width(), std::max(0, value));
+            break;
+        case 4:
+            d_->tag = value;
+            break;
+        case 5:
+            setVisible(value != 0);
+            break;
+        case 6:
+            setEnabled(value == 0);
+            break;
+        case 7:
+            d_->mousePointer = value;
+            break;
+        case PropContextMenuMode:
+            d_->contextMenuMode = static_cast<std::int16_t>(value);
+            break;
+        case PropHorizontalRuler:
+            d_->frameWidget->SetRulerVisible(Qt::Horizontal, value != 0);
+            break;
+        case PropVerticalRuler:
+            d_->frameWidget->SetRulerVisible(Qt::Vertical, value != 0);
+            break;
+        case PropPrintSettingsFirst:
+            d_->printSettingsFirst = value;
+            break;
+        default:
+            break;
     }
 }
 
-QString DocumentComponent::MenuFile() const { return d_->menuFile; }
-void DocumentComponent::SetMenuFile(const QString& path) { d_->menuFile = path; }
+QString DocumentComponent::MenuFile() const {
+    return d_->menuFile;
+}
+void DocumentComponent::SetMenuFile(const QString& path) {
+    d_->menuFile = path;
+}
 
 bool DocumentComponent::ActivateWorksheet(const QString& name) {
     if (!d_->frame) return false;
@@ -506,11 +608,21 @@ bool DocumentComponent::ActivateWorksheet(const QString& name) {
 
 // ----------------------------------------------------------------------- IPage
 
-void IPage::InsertHeader() const { if (auto* c = Check()) c->SendCommand(kCmdPageHeader); }
-void IPage::InsertFooter() const { if (auto* c = Check()) c->SendCommand(kCmdPageFooter); }
-void IPage::AddBlankPage() const { if (auto* c = Check()) c->SendCommand(kCmdInsertPageAfter); }
-void IPage::PageSetup() const { if (auto* c = Check()) c->SendCommand(kCmdPageSetup); }
-void IPage::DeleteCurrentPage() const { if (auto* c = Check()) c->SendCommand(kCmdDeletePage); }
+void IPage::InsertHeader() const {
+    if (auto* c = Check()) c->SendCommand(kCmdPageHeader);
+}
+void IPage::InsertFooter() const {
+    if (auto* c = Check()) c->SendCommand(kCmdPageFooter);
+}
+void IPage::AddBlankPage() const {
+    if (auto* c = Check()) c->SendCommand(kCmdInsertPageAfter);
+}
+void IPage::PageSetup() const {
+    if (auto* c = Check()) c->SendCommand(kCmdPageSetup);
+}
+void IPage::DeleteCurrentPage() const {
+    if (auto* c = Check()) c->SendCommand(kCmdDeletePage);
+}
 
 void IPage::DeleteTrailingBlankPages() const {
     auto* c = Check();
@@ -559,10 +671,14 @@ bool IPage::ExportPageImage(const QString& path, int pageNumber, int scalePercen
 namespace {
 int PlaceCommand(int place, int atEnd, int before, int after) {
     switch (place) {
-        case PlaceAtEnd: return atEnd;
-        case PlaceBefore: return before;
-        case PlaceAfter: return after;
-        default: return 0;
+        case PlaceAtEnd:
+            return atEnd;
+        case PlaceBefore:
+            return before;
+        case PlaceAfter:
+            return after;
+        default:
+            return 0;
     }
 }
 }  // namespace
@@ -570,7 +686,8 @@ int PlaceCommand(int place, int atEnd, int before, int after) {
 void IWorkSheete::InsertWorksheet(int place) const {
     auto* c = Check();
     if (!c) return;
-    int command = PlaceCommand(place, kCmdInsertSheetAtEnd, kCmdInsertSheetBefore, kCmdInsertSheetAfter);
+    int command =
+        PlaceCommand(place, kCmdInsertSheetAtEnd, kCmdInsertSheetBefore, kCmdInsertSheetAfter);
     if (command == 0) return;
     c->SendCommand(command);
     c->Private()->RefreshFrame();
@@ -579,13 +696,16 @@ void IWorkSheete::InsertWorksheet(int place) const {
 void IWorkSheete::PasteWorksheet(int place) const {
     auto* c = Check();
     if (!c) return;
-    int command = PlaceCommand(place, kCmdPasteSheetAtEnd, kCmdPasteSheetBefore, kCmdPasteSheetAfter);
+    int command =
+        PlaceCommand(place, kCmdPasteSheetAtEnd, kCmdPasteSheetBefore, kCmdPasteSheetAfter);
     if (command == 0) return;
     c->SendCommand(command);
     c->Private()->RefreshFrame();
 }
 
-void IWorkSheete::CopyWorksheet() const { if (auto* c = Check()) c->SendCommand(kCmdCopySheet); }
+void IWorkSheete::CopyWorksheet() const {
+    if (auto* c = Check()) c->SendCommand(kCmdCopySheet);
+}
 
 void IWorkSheete::DeleteWorksheet() const {
     auto* c = Check();
@@ -605,13 +725,13 @@ void IWorkSheete::RenameWorksheet() const {
 
 namespace {
 constexpr int kObjectKindCommands[] = {
-    kCmdToolButton,    kCmdToolCircle,       kCmdInsertRoundSeal, kCmdToolCone,
-    kCmdToolCurve,     kCmdToolPolyLine,     kCmdToolCrossPolygon, kCmdToolCube,
-    kCmdToolCylinder,  kCmdToolEllipse,      kCmdToolFourStar,    kCmdInsertPicture,
-    kCmdToolLine,      kCmdToolFiveStar,     kCmdToolPolygon,     kCmdToolRegularPolygon,
-    kCmdToolPyramid,   kCmdToolRectangle,    kCmdInsertSquareSeal, kCmdRotateChar,
-    kCmdToolRoundRect, kCmdInsertTable,      kCmdToolTextCircle,  kCmdToolTextFrame,
-    kCmdWatermark,     kCmdInsertChart,      kCmdInsertOle,
+    kCmdToolButton,    kCmdToolCircle,    kCmdInsertRoundSeal,  kCmdToolCone,
+    kCmdToolCurve,     kCmdToolPolyLine,  kCmdToolCrossPolygon, kCmdToolCube,
+    kCmdToolCylinder,  kCmdToolEllipse,   kCmdToolFourStar,     kCmdInsertPicture,
+    kCmdToolLine,      kCmdToolFiveStar,  kCmdToolPolygon,      kCmdToolRegularPolygon,
+    kCmdToolPyramid,   kCmdToolRectangle, kCmdInsertSquareSeal, kCmdRotateChar,
+    kCmdToolRoundRect, kCmdInsertTable,   kCmdToolTextCircle,   kCmdToolTextFrame,
+    kCmdWatermark,     kCmdInsertChart,   kCmdInsertOle,
 };
 static_assert(std::size(kObjectKindCommands) == 27);
 
@@ -655,9 +775,18 @@ int IObject::GetSelectedKind() const {
     return 0;
 }
 
-bool IObject::CanAlignEdges() const { auto* c = Check(); return c && SelectionOf(c).size() > 1; }
-bool IObject::CanCentre() const { auto* c = Check(); return c && !SelectionOf(c).empty(); }
-bool IObject::CanSpaceEvenly() const { auto* c = Check(); return c && SelectionOf(c).size() > 2; }
+bool IObject::CanAlignEdges() const {
+    auto* c = Check();
+    return c && SelectionOf(c).size() > 1;
+}
+bool IObject::CanCentre() const {
+    auto* c = Check();
+    return c && !SelectionOf(c).empty();
+}
+bool IObject::CanSpaceEvenly() const {
+    auto* c = Check();
+    return c && SelectionOf(c).size() > 2;
+}
 
 bool IObject::CanRaise() const {
     auto* c = Check();
@@ -684,25 +813,63 @@ bool IObject::CanLowerOne() const {
     return CanSendToBottom() && !selection.front()->IsKindOf("CTableChart");
 }
 
-void IObject::AlignLeft() const { if (auto* c = Check()) c->SendCommand(kCmdAlignLeft); }
-void IObject::AlignRight() const { if (auto* c = Check()) c->SendCommand(kCmdAlignRight); }
-void IObject::AlignTop() const { if (auto* c = Check()) c->SendCommand(kCmdAlignTop); }
-void IObject::AlignBottom() const { if (auto* c = Check()) c->SendCommand(kCmdAlignBottom); }
-void IObject::CentreHorizontally() const { if (auto* c = Check()) c->SendCommand(kCmdCentreHorizontally); }
-void IObject::CentreVertically() const { if (auto* c = Check()) c->SendCommand(kCmdCentreVertically); }
-void IObject::SameWidth() const { if (auto* c = Check()) c->SendCommand(kCmdSameWidth); }
-void IObject::SameHeight() const { if (auto* c = Check()) c->SendCommand(kCmdSameHeight); }
-void IObject::SameSize() const { if (auto* c = Check()) c->SendCommand(kCmdSameSize); }
-void IObject::SpaceHorizontally() const { if (auto* c = Check()) c->SendCommand(kCmdSpaceHorizontally); }
-void IObject::SpaceVertically() const { if (auto* c = Check()) c->SendCommand(kCmdSpaceVertically); }
-void IObject::BringToTop() const { if (auto* c = Check()) c->SendCommand(kCmdBringToTop); }
-void IObject::SendToBottom() const { if (auto* c = Check()) c->SendCommand(kCmdSendToBottom); }
-void IObject::RaiseOne() const { if (auto* c = Check()) c->SendCommand(kCmdRaiseOne); }
-void IObject::LowerOne() const { if (auto* c = Check()) c->SendCommand(kCmdLowerOne); }
-void IObject::Group() const { if (auto* c = Check()) c->SendCommand(kCmdGroup); }
-void IObject::Ungroup() const { if (auto* c = Check()) c->SendCommand(kCmdUngroup); }
-void IObject::LockSelectedAbsolutely() const { if (auto* c = Check()) c->SendCommand(kCmdLockAbsolutely); }
-void IObject::ObjectProperties() const { if (auto* c = Check()) c->SendCommand(kCmdObjectProperties); }
+void IObject::AlignLeft() const {
+    if (auto* c = Check()) c->SendCommand(kCmdAlignLeft);
+}
+void IObject::AlignRight() const {
+    if (auto* c = Check()) c->SendCommand(kCmdAlignRight);
+}
+void IObject::AlignTop() const {
+    if (auto* c = Check()) c->SendCommand(kCmdAlignTop);
+}
+void IObject::AlignBottom() const {
+    if (auto* c = Check()) c->SendCommand(kCmdAlignBottom);
+}
+void IObject::CentreHorizontally() const {
+    if (auto* c = Check()) c->SendCommand(kCmdCentreHorizontally);
+}
+void IObject::CentreVertically() const {
+    if (auto* c = Check()) c->SendCommand(kCmdCentreVertically);
+}
+void IObject::SameWidth() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSameWidth);
+}
+void IObject::SameHeight() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSameHeight);
+}
+void IObject::SameSize() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSameSize);
+}
+void IObject::SpaceHorizontally() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSpaceHorizontally);
+}
+void IObject::SpaceVertically() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSpaceVertically);
+}
+void IObject::BringToTop() const {
+    if (auto* c = Check()) c->SendCommand(kCmdBringToTop);
+}
+void IObject::SendToBottom() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSendToBottom);
+}
+void IObject::RaiseOne() const {
+    if (auto* c = Check()) c->SendCommand(kCmdRaiseOne);
+}
+void IObject::LowerOne() const {
+    if (auto* c = Check()) c->SendCommand(kCmdLowerOne);
+}
+void IObject::Group() const {
+    if (auto* c = Check()) c->SendCommand(kCmdGroup);
+}
+void IObject::Ungroup() const {
+    if (auto* c = Check()) c->SendCommand(kCmdUngroup);
+}
+void IObject::LockSelectedAbsolutely() const {
+    if (auto* c = Check()) c->SendCommand(kCmdLockAbsolutely);
+}
+void IObject::ObjectProperties() const {
+    if (auto* c = Check()) c->SendCommand(kCmdObjectProperties);
+}
 
 void IObject::LockSelected(int lockValue) const {
     auto* c = Check();
@@ -750,26 +917,57 @@ void ITable::DeleteColumn() const {
     if (c && CanDeleteColumn()) c->SendCommand(kCmdDeleteColumn);
 }
 
-void ITable::DrawTable() const { if (auto* c = Check()) c->SendCommand(kCmdDrawTable); }
-void ITable::EraseTableLines() const { if (auto* c = Check()) c->SendCommand(kCmdEraseTableLines); }
-void ITable::SplitHorizontally() const { if (auto* c = Check()) c->SendCommand(kCmdSplitHorizontally); }
-void ITable::SplitVertically() const { if (auto* c = Check()) c->SendCommand(kCmdSplitVertically); }
-void ITable::MergeHorizontally() const { if (auto* c = Check()) c->SendCommand(kCmdMergeHorizontally); }
-void ITable::MergeVertically() const { if (auto* c = Check()) c->SendCommand(kCmdMergeVertically); }
-void ITable::MergeCells() const { if (auto* c = Check()) c->SendCommand(kCmdMergeCells); }
-void ITable::SplitCells() const { if (auto* c = Check()) c->SendCommand(kCmdSplitCells); }
-void ITable::EqualRowHeights() const { if (auto* c = Check()) c->SendCommand(kCmdEqualRowHeights); }
-void ITable::EqualColumnWidths() const { if (auto* c = Check()) c->SendCommand(kCmdEqualColumnWidths); }
-void ITable::Sort() const { if (auto* c = Check()) c->SendCommand(kCmdSort); }
-void ITable::TableLook() const { if (auto* c = Check()) c->SendCommand(kCmdTableLook); }
-void ITable::InsertCellComment() const { if (auto* c = Check()) c->SendCommand(kCmdInsertCellComment); }
-void ITable::EnterFormula() const { if (auto* c = Check()) c->SendCommand(kCmdEnterFormula); }
-void ITable::ViewFillSeries() const { if (auto* c = Check()) c->SendCommand(kCmdViewFillSeries); }
+void ITable::DrawTable() const {
+    if (auto* c = Check()) c->SendCommand(kCmdDrawTable);
+}
+void ITable::EraseTableLines() const {
+    if (auto* c = Check()) c->SendCommand(kCmdEraseTableLines);
+}
+void ITable::SplitHorizontally() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSplitHorizontally);
+}
+void ITable::SplitVertically() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSplitVertically);
+}
+void ITable::MergeHorizontally() const {
+    if (auto* c = Check()) c->SendCommand(kCmdMergeHorizontally);
+}
+void ITable::MergeVertically() const {
+    if (auto* c = Check()) c->SendCommand(kCmdMergeVertically);
+}
+void ITable::MergeCells() const {
+    if (auto* c = Check()) c->SendCommand(kCmdMergeCells);
+}
+void ITable::SplitCells() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSplitCells);
+}
+void ITable::EqualRowHeights() const {
+    if (auto* c = Check()) c->SendCommand(kCmdEqualRowHeights);
+}
+void ITable::EqualColumnWidths() const {
+    if (auto* c = Check()) c->SendCommand(kCmdEqualColumnWidths);
+}
+void ITable::Sort() const {
+    if (auto* c = Check()) c->SendCommand(kCmdSort);
+}
+void ITable::TableLook() const {
+    if (auto* c = Check()) c->SendCommand(kCmdTableLook);
+}
+void ITable::InsertCellComment() const {
+    if (auto* c = Check()) c->SendCommand(kCmdInsertCellComment);
+}
+void ITable::EnterFormula() const {
+    if (auto* c = Check()) c->SendCommand(kCmdEnterFormula);
+}
+void ITable::ViewFillSeries() const {
+    if (auto* c = Check()) c->SendCommand(kCmdViewFillSeries);
+}
 
 void ITable::Fill(int type) const {
     auto* c = Check();
     if (!c) return;
-    static constexpr int kFill[] = {kCmdFillAuto, kCmdFillRepeat, kCmdFillArithmetic, kCmdFillGeometric};
+    static constexpr int kFill[] = {kCmdFillAuto, kCmdFillRepeat, kCmdFillArithmetic,
+                                    kCmdFillGeometric};
     if (type >= 0 && type < 4) c->SendCommand(kFill[type]);
 }
 
@@ -778,19 +976,47 @@ bool ITable::CanFill() const {
     if (!c) return false;
     auto selection = SelectionOf(c);
     // One table being edited; its own update handler checks the cell range.
-    return selection.size() == 1 && selection.front() && selection.front()->IsKindOf("CTableFrame") &&
-           selection.front()->IsActive() && c->IsCommandEnabled(kCmdFillAuto);
+    return selection.size() == 1 && selection.front() &&
+           selection.front()->IsKindOf("CTableFrame") && selection.front()->IsActive() &&
+           c->IsCommandEnabled(kCmdFillAuto);
 }
 
-bool ITable::CanDeleteRow() const { auto* c = Check(); return c && c->IsCommandEnabled(kCmdDeleteRow); }
-bool ITable::CanDeleteColumn() const { auto* c = Check(); return c && c->IsCommandEnabled(kCmdDeleteColumn); }
-bool ITable::CanMergeCells() const { auto* c = Check(); return c && c->IsCommandEnabled(kCmdMergeCells); }
-bool ITable::CanInsertOrSplit() const { auto* c = Check(); return c && c->IsCommandEnabled(kCmdSplitCells); }
-bool ITable::CanSplitHorizontally() const { auto* c = Check(); return c && c->IsCommandEnabled(kCmdSplitHorizontally); }
-bool ITable::CanSplitVertically() const { auto* c = Check(); return c && c->IsCommandEnabled(kCmdSplitVertically); }
-bool ITable::CanMergeHorizontally() const { auto* c = Check(); return c && c->IsCommandEnabled(kCmdMergeHorizontally); }
-bool ITable::CanMergeVertically() const { auto* c = Check(); return c && c->IsCommandEnabled(kCmdMergeVertically); }
-bool ITable::CanEqualize() const { auto* c = Check(); return c && c->IsCommandEnabled(kCmdEqualRowHeights); }
+bool ITable::CanDeleteRow() const {
+    auto* c = Check();
+    return c && c->IsCommandEnabled(kCmdDeleteRow);
+}
+bool ITable::CanDeleteColumn() const {
+    auto* c = Check();
+    return c && c->IsCommandEnabled(kCmdDeleteColumn);
+}
+bool ITable::CanMergeCells() const {
+    auto* c = Check();
+    return c && c->IsCommandEnabled(kCmdMergeCells);
+}
+bool ITable::CanInsertOrSplit() const {
+    auto* c = Check();
+    return c && c->IsCommandEnabled(kCmdSplitCells);
+}
+bool ITable::CanSplitHorizontally() const {
+    auto* c = Check();
+    return c && c->IsCommandEnabled(kCmdSplitHorizontally);
+}
+bool ITable::CanSplitVertically() const {
+    auto* c = Check();
+    return c && c->IsCommandEnabled(kCmdSplitVertically);
+}
+bool ITable::CanMergeHorizontally() const {
+    auto* c = Check();
+    return c && c->IsCommandEnabled(kCmdMergeHorizontally);
+}
+bool ITable::CanMergeVertically() const {
+    auto* c = Check();
+    return c && c->IsCommandEnabled(kCmdMergeVertically);
+}
+bool ITable::CanEqualize() const {
+    auto* c = Check();
+    return c && c->IsCommandEnabled(kCmdEqualRowHeights);
+}
 
 void ITable::SetFieldNames(const QString& names) const {
     auto* c = Check();
@@ -855,6 +1081,8 @@ void IEmend::RefreshRevisionSelection() const {
     if (!c) return;
 }
 
-void IEmend::ReviewRevisions() const { if (auto* c = Check()) c->SendCommand(kCmdReviewRevisions); }
+void IEmend::ReviewRevisions() const {
+    if (auto* c = Check()) c->SendCommand(kCmdReviewRevisions);
+}
 
 }  // namespace corvane

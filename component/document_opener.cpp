@@ -29,8 +29,12 @@ std::string LowerExtension(const std::string& path) {
 
 // Secure web addresses are taken like plain ones: refusing "https://" would
 // only push users towards unencrypted downloads.
-bool IsWebAddress(const std::string& path) { return ClassifyAddress(path) == AddressKind::kWeb; }
-bool IsFtpAddress(const std::string& path) { return ClassifyAddress(path) == AddressKind::kFtp; }
+bool IsWebAddress(const std::string& path) {
+    return ClassifyAddress(path) == AddressKind::kWeb;
+}
+bool IsFtpAddress(const std::string& path) {
+    return ClassifyAddress(path) == AddressKind::kFtp;
+}
 
 void DocumentOpener::SetReader(const std::string& extension, DocumentReader reader) {
     readers_[extension] = std::move(reader);

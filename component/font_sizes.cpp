@@ -37,14 +37,16 @@ void EnsureFontAliasesLoaded() {
         {{"楷体", "KaiTi"}, {"AR PL UKai CN", "Noto Serif CJK SC", "AR PL UMing CN"}},
         {{"楷体_GB2312", "KaiTi_GB2312"}, {"AR PL UKai CN", "Noto Serif CJK SC", "AR PL UMing CN"}},
         {{"仿宋", "FangSong"}, {"Noto Serif CJK SC", "AR PL UMing CN", "WenQuanYi Zen Hei"}},
-        {{"仿宋_GB2312", "FangSong_GB2312"}, {"Noto Serif CJK SC", "AR PL UMing CN", "WenQuanYi Zen Hei"}},
+        {{"仿宋_GB2312", "FangSong_GB2312"},
+         {"Noto Serif CJK SC", "AR PL UMing CN", "WenQuanYi Zen Hei"}},
         {{"隶书", "LiSu"}, {"Noto Serif CJK SC", "AR PL UMing CN", "WenQuanYi Zen Hei"}},
         {{"幼圆", "YouYuan"}, {"Noto Sans CJK SC", "WenQuanYi Zen Hei", "AR PL UMing CN"}},
     };
     for (const Alias& alias : kAliases) {
         QStringList faces;
         for (const char* face : alias.faces) faces << QString::fromUtf8(face);
-        for (const char* name : alias.names) QFont::insertSubstitutions(QString::fromUtf8(name), faces);
+        for (const char* name : alias.names)
+            QFont::insertSubstitutions(QString::fromUtf8(name), faces);
     }
 }
 

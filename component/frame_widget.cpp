@@ -62,7 +62,8 @@ FrameWidget::FrameWidget(QWidget* parent) : QWidget(parent) {
         // The bar counts in units of the view's scroll divisor.
         CTableView* view = CurrentView();
         const int divisor = view ? view->ScrollDivisor() : 1;
-        if (ViewWidget* w = CurrentViewWidget()) w->ScrollTo(Point{w->ScrollPosition().x, v * divisor});
+        if (ViewWidget* w = CurrentViewWidget())
+            w->ScrollTo(Point{w->ScrollPosition().x, v * divisor});
     });
 }
 
@@ -76,7 +77,9 @@ void FrameWidget::SetFrame(COFrame* frame) {
     WorksheetsChanged();
 }
 
-CTableView* FrameWidget::CurrentView() const { return frame_ ? frame_->CurrentView() : nullptr; }
+CTableView* FrameWidget::CurrentView() const {
+    return frame_ ? frame_->CurrentView() : nullptr;
+}
 
 ViewWidget* FrameWidget::CurrentViewWidget() const {
     CTableView* view = CurrentView();
@@ -317,7 +320,8 @@ void FrameWidget::TabContextMenu(const QPoint& pos) {
     QMenu* sheets = menu.addMenu(Utf8ToQString(ResStringUtf8(41686)));
     const CVorelData& doc = frame_->Document();
     for (int i = 0; i < doc.WorkFormCount(); ++i) {
-        QString label = QStringLiteral("&%1.%2").arg(i + 1).arg(ToQString(doc.GetWorkForm(i)->WorkFormName));
+        QString label =
+            QStringLiteral("&%1.%2").arg(i + 1).arg(ToQString(doc.GetWorkForm(i)->WorkFormName));
         QAction* action = sheets->addAction(label);
         action->setData(kCmdSwitchSheetFirst + i);
     }

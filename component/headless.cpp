@@ -13,12 +13,12 @@
 #include "component/font_sizes.h"
 #include "component/page_image.h"
 #include "component/qt_font_measurer.h"
-#include "drawing/frame.h"
-#include "drawing/table_view.h"
 #include "document/class_registry.h"
-#include "drawing/drawing_classes.h"
 #include "document/document_dump.h"
 #include "document/vorel_data.h"
+#include "drawing/drawing_classes.h"
+#include "drawing/frame.h"
+#include "drawing/table_view.h"
 #include "platform/registry.h"
 #include "text/text_obj.h"
 
@@ -32,11 +32,15 @@ public:
     MsgAnswer Ask(const Message& message) override {
         std::cerr << message.text.ToUtf8() << '\n';
         switch (message.buttons) {
-            case MsgButtons::Ok: return MsgAnswer::Ok;
+            case MsgButtons::Ok:
+                return MsgAnswer::Ok;
             case MsgButtons::YesNo:
-            case MsgButtons::YesNoCancel: return MsgAnswer::No;
-            case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
-            default: return MsgAnswer::Cancel;
+            case MsgButtons::YesNoCancel:
+                return MsgAnswer::No;
+            case MsgButtons::AbortRetryIgnore:
+                return MsgAnswer::Abort;
+            default:
+                return MsgAnswer::Cancel;
         }
     }
 };
@@ -51,7 +55,9 @@ public:
         std::cerr << caption.ToUtf8() << ": no password can be asked for without a window\n";
         return std::nullopt;
     }
-    std::optional<std::string> ChooseFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> ChooseFile(const FileDialogRequest&) override {
+        return std::nullopt;
+    }
     std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return std::nullopt; }
 };
 
@@ -138,7 +144,9 @@ std::string PageImagePath(const std::string& file, const std::string& outdir,
     return path + "-" + std::to_string(page) + "." + extension;
 }
 
-bool IsImageFormat(const std::string& format) { return format == "png" || format == "bmp"; }
+bool IsImageFormat(const std::string& format) {
+    return format == "png" || format == "bmp";
+}
 
 // Imports lay their text out while they read it: they must measure with the
 // fonts the window measures with, so that a headless import pages exactly as
@@ -174,9 +182,9 @@ bool WritePageImages(CVorelData& doc, const EngineServices& services, const Opti
         const std::string target = PageImagePath(file, options.outdir, options.convertTo, i + 1);
         QImage image = RenderPageImage(*view, i, options.scale, options.dpi, false);
         const QString path = QString::fromStdString(target);
-        const bool written = !image.isNull() && (options.convertTo == "bmp"
-                                                     ? WriteWindowsBitmap(image, path)
-                                                     : image.save(path, "PNG"));
+        const bool written =
+            !image.isNull() && (options.convertTo == "bmp" ? WriteWindowsBitmap(image, path)
+                                                           : image.save(path, "PNG"));
         if (!written) {
             std::cerr << target << " : Write file error!\n";
             ok = false;
@@ -193,7 +201,8 @@ int RunHeadless(int argc, char** argv) {
         std::cerr << "corvane: " << options.error << '\n';
         return 2;
     }
-    if (!options.convertTo.empty() && options.convertTo != "vwd" && !IsImageFormat(options.convertTo)) {
+    if (!options.convertTo.empty() && options.convertTo != "vwd" &&
+        !IsImageFormat(options.convertTo)) {
         std::cerr << "corvane: conversion to " << options.convertTo << " is not available yet\n";
         return 3;
     }

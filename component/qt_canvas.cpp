@@ -21,7 +21,8 @@ Colour FromQColor(const QColor& colour) {
 QFont ToQFont(const FontSpec& wanted) {
     QFont font(ToQString(wanted.face));
     font.setPixelSize(std::max(1, wanted.height < 0 ? -wanted.height : wanted.height));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(wanted.weight == 0 ? 400 : wanted.weight, 1, 1000)));
+    font.setWeight(
+        static_cast<QFont::Weight>(std::clamp(wanted.weight == 0 ? 400 : wanted.weight, 1, 1000)));
     font.setItalic(wanted.italic);
     font.setUnderline(wanted.underline);
     font.setStrikeOut(wanted.strikeout);
@@ -38,12 +39,18 @@ QRect ToQRect(const Rect& r) {
 
 Qt::PenStyle ToQtPenStyle(PenStyle style) {
     switch (style) {
-        case PenStyle::Solid: return Qt::SolidLine;
-        case PenStyle::Dash: return Qt::DashLine;
-        case PenStyle::Dot: return Qt::DotLine;
-        case PenStyle::DashDot: return Qt::DashDotLine;
-        case PenStyle::DashDotDot: return Qt::DashDotDotLine;
-        case PenStyle::None: return Qt::NoPen;
+        case PenStyle::Solid:
+            return Qt::SolidLine;
+        case PenStyle::Dash:
+            return Qt::DashLine;
+        case PenStyle::Dot:
+            return Qt::DotLine;
+        case PenStyle::DashDot:
+            return Qt::DashDotLine;
+        case PenStyle::DashDotDot:
+            return Qt::DashDotDotLine;
+        case PenStyle::None:
+            return Qt::NoPen;
     }
     return Qt::SolidLine;
 }
@@ -52,13 +59,20 @@ Qt::PenStyle ToQtPenStyle(PenStyle style) {
 // downward left to right), 3 "///", 4 cross, 5 diagonal cross.
 Qt::BrushStyle ToQtHatch(int hatch) {
     switch (hatch) {
-        case 0: return Qt::HorPattern;
-        case 1: return Qt::VerPattern;
-        case 2: return Qt::FDiagPattern;
-        case 3: return Qt::BDiagPattern;
-        case 4: return Qt::CrossPattern;
-        case 5: return Qt::DiagCrossPattern;
-        default: return Qt::SolidPattern;
+        case 0:
+            return Qt::HorPattern;
+        case 1:
+            return Qt::VerPattern;
+        case 2:
+            return Qt::FDiagPattern;
+        case 3:
+            return Qt::BDiagPattern;
+        case 4:
+            return Qt::CrossPattern;
+        case 5:
+            return Qt::DiagCrossPattern;
+        default:
+            return Qt::SolidPattern;
     }
 }
 
@@ -91,7 +105,9 @@ void QtCanvas::Restore() {
     qfont_ = painter_.font();
 }
 
-void QtCanvas::Translate(int dx, int dy) { painter_.translate(dx, dy); }
+void QtCanvas::Translate(int dx, int dy) {
+    painter_.translate(dx, dy);
+}
 
 void QtCanvas::SetClipRect(const Rect& r) {
     // Clips narrow within Save/Restore, like IntersectClipRect.
@@ -161,7 +177,9 @@ void QtCanvas::SetFont(const FontSpec& font) {
     painter_.setFont(qfont_);
 }
 
-void QtCanvas::SetTextColour(Colour colour) { state_.textColour = colour; }
+void QtCanvas::SetTextColour(Colour colour) {
+    state_.textColour = colour;
+}
 
 void QtCanvas::SetTransparentText(bool transparent) {
     state_.transparent = transparent;
@@ -192,7 +210,9 @@ void QtCanvas::DrawEllipse(const Rect& r) {
     painter_.drawEllipse(q.adjusted(0, 0, -1, -1));
 }
 
-void QtCanvas::DrawLine(Point a, Point b) { painter_.drawLine(a.x, a.y, b.x, b.y); }
+void QtCanvas::DrawLine(Point a, Point b) {
+    painter_.drawLine(a.x, a.y, b.x, b.y);
+}
 
 void QtCanvas::DrawPolyline(const std::vector<Point>& points) {
     if (points.size() < 2) return;

@@ -22,8 +22,9 @@ QString MimeTypeForFormat(const std::string& format) {
 
 namespace {
 QClipboard* SystemClipboard() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                        : nullptr;
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+               ? QGuiApplication::clipboard()
+               : nullptr;
 }
 }  // namespace
 
@@ -38,9 +39,8 @@ bool QtClipboard::SetData(const std::string& format, const ByteBuffer& data) {
     QClipboard* clipboard = SystemClipboard();
     if (!clipboard) return false;
     auto* mime = new QMimeData;
-    mime->setData(MimeTypeForFormat(format),
-                  QByteArray(reinterpret_cast<const char*>(data.data()),
-                             static_cast<qsizetype>(data.size())));
+    mime->setData(MimeTypeForFormat(format), QByteArray(reinterpret_cast<const char*>(data.data()),
+                                                        static_cast<qsizetype>(data.size())));
     clipboard->setMimeData(mime);  // the clipboard takes ownership
     return true;
 }

@@ -22,10 +22,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "document/page_setup.h"
-#include "document/watermark.h"
 #include "component/qt_canvas.h"
 #include "component/qt_text.h"
+#include "document/page_setup.h"
+#include "document/watermark.h"
 #include "platform/resource_strings.h"
 
 namespace corvane {
@@ -207,14 +207,14 @@ void PageSetupDialog::OnSizeTyped() {
 }
 
 void PageSetupDialog::ChooseBackColour() {
-    auto colour = host_ ? host_->ChooseColour(backColour_->property("colour").toUInt())
-                        : std::nullopt;
+    auto colour =
+        host_ ? host_->ChooseColour(backColour_->property("colour").toUInt()) : std::nullopt;
     if (colour) PaintSwatch(backColour_, *colour);
 }
 
 void PageSetupDialog::ChooseRowLineColour() {
-    auto colour = host_ ? host_->ChooseColour(rowLineColour_->property("colour").toUInt())
-                        : std::nullopt;
+    auto colour =
+        host_ ? host_->ChooseColour(rowLineColour_->property("colour").toUInt()) : std::nullopt;
     if (colour) PaintSwatch(rowLineColour_, *colour);
 }
 
@@ -428,16 +428,15 @@ struct ValueName {
 
 // Windows hatch styles; "无" is the stored 99.
 constexpr ValueName kHatchStyles[] = {
-    {99, "无"},     {0, "水平线"},   {1, "垂直线"}, {2, "左上斜线"},
+    {99, "无"},      {0, "水平线"}, {1, "垂直线"},   {2, "左上斜线"},
     {3, "右上斜线"}, {4, "十字线"}, {5, "斜十字线"},
 };
 
 // Pen styles 0..5 and the thick and multi-line styles of closed outlines.
 constexpr ValueName kLineStyles[] = {
-    {0, "实线"},       {1, "虚线"},         {2, "点线"},          {3, "点划线"},
-    {4, "双点划线"},   {5, "无线条"},       {100, "粗实线"},      {101, "特粗实线"},
-    {102, "双线"},     {103, "粗双线"},     {104, "外粗内细双线"}, {105, "外细内粗双线"},
-    {106, "三线"},
+    {0, "实线"},           {1, "虚线"},           {2, "点线"},       {3, "点划线"}, {4, "双点划线"},
+    {5, "无线条"},         {100, "粗实线"},       {101, "特粗实线"}, {102, "双线"}, {103, "粗双线"},
+    {104, "外粗内细双线"}, {105, "外细内粗双线"}, {106, "三线"},
 };
 
 // A combo of stored values; a value the list does not know is kept as an
@@ -711,13 +710,15 @@ std::optional<std::string> QtDialogHost::ChooseFile(const FileDialogRequest& req
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     bool save = request.mode == FileDialogMode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setFileMode(save || !request.mustExist ? QFileDialog::AnyFile
+                                                  : QFileDialog::ExistingFile);
     QStringList filters = NameFiltersFromProgramFilter(ToQString(request.filter));
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     // "vwd|vrl": the first one is appended to a name typed without extension.
     QString suffix = ToQString(request.defaultExtension).section(u'|', 0, 0);
     if (!suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
-    if (!request.initialPath.empty()) dialog.selectFile(QString::fromStdString(request.initialPath));
+    if (!request.initialPath.empty())
+        dialog.selectFile(QString::fromStdString(request.initialPath));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
 }

@@ -1,6 +1,7 @@
 // The engine's DialogHost as Qt dialogs: page setup "页面设置", watermark
 // "水印", rename "重命名", the document information sheet, a password box,
-// the file dialog, the colour dialog and the object properties sheet. Every widget carries an objectName
+// the file dialog, the colour dialog and the object properties sheet. Every widget carries an
+// objectName
 // ("paperCombo", "widthSpin", ...) so tests and tools can find it.
 #pragma once
 
@@ -117,10 +118,12 @@ public:
     std::optional<WatermarkData> Watermark(const WatermarkData& current) override;
     std::optional<GbkString> RenameWorksheet(const GbkString& current) override;
     std::optional<DocInfoData> DocumentInfo(const DocInfoData& current) override;
-    std::optional<GbkString> AskPassword(const GbkString& caption, const GbkString& prompt) override;
+    std::optional<GbkString> AskPassword(const GbkString& caption,
+                                         const GbkString& prompt) override;
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
     std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
-    std::optional<ObjectPropertiesData> ObjectProperties(const ObjectPropertiesData& current) override;
+    std::optional<ObjectPropertiesData> ObjectProperties(
+        const ObjectPropertiesData& current) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -44,7 +44,9 @@ std::optional<LatinAdvances> QtFontMeasurer::MeasureLatin(const LogicalFont& f) 
         // A width given: stretch the face so that its average width matches.
         QFontMetricsF plain = device_ ? QFontMetricsF(font, device_) : QFontMetricsF(font);
         const double avg = plain.averageCharWidth();
-        if (avg > 0) font.setStretch(std::clamp(static_cast<int>(std::lround(f.width * 100.0 / avg)), 1, 4000));
+        if (avg > 0)
+            font.setStretch(
+                std::clamp(static_cast<int>(std::lround(f.width * 100.0 / avg)), 1, 4000));
     }
     QFontMetricsF fm = device_ ? QFontMetricsF(font, device_) : QFontMetricsF(font);
     LatinAdvances advances{};

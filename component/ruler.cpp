@@ -23,7 +23,8 @@ int Ruler::Thickness() const {
     QFontMetrics metrics(font());
     int t = metrics.height() * 3 / 2 + 6;
     // The vertical ruler writes its labels across: room for "88".
-    if (orientation_ == Qt::Vertical) t = std::max(t, metrics.horizontalAdvance(QStringLiteral("88")) + 10);
+    if (orientation_ == Qt::Vertical)
+        t = std::max(t, metrics.horizontalAdvance(QStringLiteral("88")) + 10);
     return t;
 }
 
@@ -92,7 +93,8 @@ void Ruler::PaintTableMarks(QPainter& p, int origin, int thick) {
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const int from = origin + view->ToDevice(spans[i].first);
         const int to = origin + view->ToDevice(spans[i].second);
-        QRect span = horizontal ? QRect(from, 2, to - from, thick - 4) : QRect(2, from, thick - 4, to - from);
+        QRect span = horizontal ? QRect(from, 2, to - from, thick - 4)
+                                : QRect(2, from, thick - 4, to - from);
         p.fillRect(span, palette().color(QPalette::Base));
         p.drawRect(span.adjusted(0, 0, -1, -1));
         QString label;
@@ -116,7 +118,8 @@ void Ruler::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().color(QPalette::Button));
 
     auto band = [&](int from, int to) {
-        return horizontal ? QRect(from, 2, to - from, thick - 4) : QRect(2, from, thick - 4, to - from);
+        return horizontal ? QRect(from, 2, to - from, thick - 4)
+                          : QRect(2, from, thick - 4, to - from);
     };
     std::vector<int> edges = PageEdges();
     if (edges.empty()) return;

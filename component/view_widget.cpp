@@ -23,43 +23,93 @@ int VirtualKeyFromQt(int key) {
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
     switch (key) {
-        case Qt::Key_Backspace: return 8;
-        case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-        case Qt::Key_Return: case Qt::Key_Enter: return 13;
-        case Qt::Key_Shift: return 16;
-        case Qt::Key_Control: return 17;
-        case Qt::Key_Alt: return 18;
-        case Qt::Key_Pause: return 19;
-        case Qt::Key_CapsLock: return 20;
-        case Qt::Key_Escape: return 27;
-        case Qt::Key_Space: return 32;
-        case Qt::Key_PageUp: return 33;
-        case Qt::Key_PageDown: return 34;
-        case Qt::Key_End: return 35;
-        case Qt::Key_Home: return 36;
-        case Qt::Key_Left: return 37;
-        case Qt::Key_Up: return 38;
-        case Qt::Key_Right: return 39;
-        case Qt::Key_Down: return 40;
-        case Qt::Key_Print: return 44;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Delete: return 46;
-        case Qt::Key_Meta: return 91;
-        case Qt::Key_Menu: return 93;
-        case Qt::Key_NumLock: return 144;
-        case Qt::Key_ScrollLock: return 145;
-        case Qt::Key_Semicolon: case Qt::Key_Colon: return 0xBA;
-        case Qt::Key_Plus: case Qt::Key_Equal: return 0xBB;
-        case Qt::Key_Comma: case Qt::Key_Less: return 0xBC;
-        case Qt::Key_Minus: case Qt::Key_Underscore: return 0xBD;
-        case Qt::Key_Period: case Qt::Key_Greater: return 0xBE;
-        case Qt::Key_Slash: case Qt::Key_Question: return 0xBF;
-        case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 0xC0;
-        case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 0xDB;
-        case Qt::Key_Backslash: case Qt::Key_Bar: return 0xDC;
-        case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 0xDD;
-        case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 0xDE;
-        default: return 0;
+        case Qt::Key_Backspace:
+            return 8;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return 9;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return 13;
+        case Qt::Key_Shift:
+            return 16;
+        case Qt::Key_Control:
+            return 17;
+        case Qt::Key_Alt:
+            return 18;
+        case Qt::Key_Pause:
+            return 19;
+        case Qt::Key_CapsLock:
+            return 20;
+        case Qt::Key_Escape:
+            return 27;
+        case Qt::Key_Space:
+            return 32;
+        case Qt::Key_PageUp:
+            return 33;
+        case Qt::Key_PageDown:
+            return 34;
+        case Qt::Key_End:
+            return 35;
+        case Qt::Key_Home:
+            return 36;
+        case Qt::Key_Left:
+            return 37;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Right:
+            return 39;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_Print:
+            return 44;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Meta:
+            return 91;
+        case Qt::Key_Menu:
+            return 93;
+        case Qt::Key_NumLock:
+            return 144;
+        case Qt::Key_ScrollLock:
+            return 145;
+        case Qt::Key_Semicolon:
+        case Qt::Key_Colon:
+            return 0xBA;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return 0xBB;
+        case Qt::Key_Comma:
+        case Qt::Key_Less:
+            return 0xBC;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore:
+            return 0xBD;
+        case Qt::Key_Period:
+        case Qt::Key_Greater:
+            return 0xBE;
+        case Qt::Key_Slash:
+        case Qt::Key_Question:
+            return 0xBF;
+        case Qt::Key_QuoteLeft:
+        case Qt::Key_AsciiTilde:
+            return 0xC0;
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft:
+            return 0xDB;
+        case Qt::Key_Backslash:
+        case Qt::Key_Bar:
+            return 0xDC;
+        case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight:
+            return 0xDD;
+        case Qt::Key_Apostrophe:
+        case Qt::Key_QuoteDbl:
+            return 0xDE;
+        default:
+            return 0;
     }
 }
 
@@ -93,11 +143,17 @@ void ViewWidget::Invalidate(const Rect& r) {
     update(QRect(r.left - scroll_.x, r.top - scroll_.y, r.Width(), r.Height()));
 }
 
-void ViewWidget::InvalidateAll() { update(); }
+void ViewWidget::InvalidateAll() {
+    update();
+}
 
-Size ViewWidget::ClientSize() const { return Size{width(), height()}; }
+Size ViewWidget::ClientSize() const {
+    return Size{width(), height()};
+}
 
-int ViewWidget::DotsPerInch() const { return logicalDpiY(); }
+int ViewWidget::DotsPerInch() const {
+    return logicalDpiY();
+}
 
 void ViewWidget::ClampScroll() {
     scroll_.x = std::clamp(scroll_.x, 0, std::max(0, scrollSize_.cx - width()));
@@ -143,19 +199,45 @@ void ViewWidget::SetCaret(Point pos, int height, bool visible) {
 void ViewWidget::SetCursor(CursorShape shape) {
     Qt::CursorShape qt = Qt::ArrowCursor;
     switch (shape) {
-        case CursorShape::Arrow: qt = Qt::ArrowCursor; break;
-        case CursorShape::IBeam: qt = Qt::IBeamCursor; break;
-        case CursorShape::Cross: qt = Qt::CrossCursor; break;
-        case CursorShape::Wait: qt = Qt::WaitCursor; break;
-        case CursorShape::SizeWE: qt = Qt::SizeHorCursor; break;
-        case CursorShape::SizeNS: qt = Qt::SizeVerCursor; break;
-        case CursorShape::SizeNESW: qt = Qt::SizeBDiagCursor; break;
-        case CursorShape::SizeNWSE: qt = Qt::SizeFDiagCursor; break;
-        case CursorShape::SizeAll: qt = Qt::SizeAllCursor; break;
-        case CursorShape::Move: qt = Qt::SizeAllCursor; break;
-        case CursorShape::Rotate: qt = Qt::CrossCursor; break;
-        case CursorShape::Hand: qt = Qt::PointingHandCursor; break;
-        case CursorShape::Forbidden: qt = Qt::ForbiddenCursor; break;
+        case CursorShape::Arrow:
+            qt = Qt::ArrowCursor;
+            break;
+        case CursorShape::IBeam:
+            qt = Qt::IBeamCursor;
+            break;
+        case CursorShape::Cross:
+            qt = Qt::CrossCursor;
+            break;
+        case CursorShape::Wait:
+            qt = Qt::WaitCursor;
+            break;
+        case CursorShape::SizeWE:
+            qt = Qt::SizeHorCursor;
+            break;
+        case CursorShape::SizeNS:
+            qt = Qt::SizeVerCursor;
+            break;
+        case CursorShape::SizeNESW:
+            qt = Qt::SizeBDiagCursor;
+            break;
+        case CursorShape::SizeNWSE:
+            qt = Qt::SizeFDiagCursor;
+            break;
+        case CursorShape::SizeAll:
+            qt = Qt::SizeAllCursor;
+            break;
+        case CursorShape::Move:
+            qt = Qt::SizeAllCursor;
+            break;
+        case CursorShape::Rotate:
+            qt = Qt::CrossCursor;
+            break;
+        case CursorShape::Hand:
+            qt = Qt::PointingHandCursor;
+            break;
+        case CursorShape::Forbidden:
+            qt = Qt::ForbiddenCursor;
+            break;
     }
     setCursor(qt);
 }
@@ -170,9 +252,12 @@ void ViewWidget::SetCapture(bool capture) {
 bool ViewWidget::IsKeyDown(KeyState key) const {
     Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
     switch (key) {
-        case KeyState::Shift: return mods.testFlag(Qt::ShiftModifier);
-        case KeyState::Control: return mods.testFlag(Qt::ControlModifier);
-        case KeyState::Alt: return mods.testFlag(Qt::AltModifier);
+        case KeyState::Shift:
+            return mods.testFlag(Qt::ShiftModifier);
+        case KeyState::Control:
+            return mods.testFlag(Qt::ControlModifier);
+        case KeyState::Alt:
+            return mods.testFlag(Qt::AltModifier);
     }
     return false;
 }
@@ -315,7 +400,8 @@ void ViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     Point desk = ToDesk(event->position());
-    if (CTableView* view = View()) view->OnMouseMove(Flags(event->buttons(), event->modifiers()), desk);
+    if (CTableView* view = View())
+        view->OnMouseMove(Flags(event->buttons(), event->modifiers()), desk);
     emit cursorMoved(QPoint(desk.x, desk.y));
 }
 

@@ -17,12 +17,21 @@ CPersistent::~CPersistent() {
     for (Archive* ar : t_readers) ar->Forget(this);
 }
 
-Archive::Archive(bool loading, const std::uint8_t* data, std::size_t size) : loading_(loading) {
+Archive::Archive(bool loading, const std::uint8_t* data, std::size_t size, bool copy)
+    : loading_(loading) {
     thread_local std::uint64_t serials = 0;
     serial_ = ++serials;
     readObjects_.push_back(nullptr);  // index 0 is "no object"
-    if (size > 0) data_.assign(data, data + size);
-    else if (!loading_) data_.reserve(64 * 1024);
+    if (!loading_) {
+        data_.reserve(64 * 1024);
+    } else if (copy) {
+        if (size > 0) data_.assign(data, data + size);
+        in_ = data_.data();
+        size_ = data_.size();
+    } else {
+        in_ = data;
+        size_ = data ? size : 0;
+    }
     if (loading_) t_readers.push_back(this);
 }
 
@@ -45,6 +54,20 @@ Archive Archive::ForReading(const ByteBuffer& data) { return Archive(true, data.
 
 Archive Archive::ForReading(const std::uint8_t* data, std::size_t size) {
     return Archive(true, data, size);
+}
+
+Archive Archive::ForReadingInPlace(const ByteBuffer& data) {
+    return Archive(true, data.data(), data.size(), false);
+}
+
+Archive::ClassEntry* Archive::FindReadClass(std::uint32_t index) {
+    if (lastClass_ < readClasses_.size() && readClasses_[lastClass_].index == index)
+        return &readClasses_[lastClass_];
+    auto it = std::lower_bound(readClasses_.begin(), readClasses_.end(), index,
+                               [](const ClassEntry& e, std::uint32_t i) { return e.index < i; });
+    if (it == readClasses_.end() || it->index != index) return nullptr;
+    lastClass_ = static_cast<std::size_t>(it - readClasses_.begin());
+    return &*it;
 }
 
 Archive Archive::ForWriting() { return Archive(false, nullptr, 0); }
@@ -188,12 +211,12 @@ bool Archive::Need(std::size_t n) {
 
 std::uint8_t Archive::ReadByte() {
     if (!Need(1)) return 0;
-    return data_[pos_++];
+    return in_[pos_++];
 }
 
 std::uint16_t Archive::ReadWord() {
     if (!Need(2)) return 0;
-    std::uint16_t v = static_cast<std::uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+    std::uint16_t v = static_cast<std::uint16_t>(in_[pos_] | (in_[pos_ + 1] << 8));
     pos_ += 2;
     return v;
 }
@@ -201,7 +224,7 @@ std::uint16_t Archive::ReadWord() {
 std::uint32_t Archive::ReadDword() {
     if (!Need(4)) return 0;
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(data_[pos_ + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(in_[pos_ + i]) << (8 * i);
     pos_ += 4;
     return v;
 }
@@ -233,7 +256,7 @@ Rect Archive::ReadRect() {
 
 bool Archive::ReadBytes(void* out, std::size_t size) {
     if (!Need(size)) return false;
-    if (size) std::memcpy(out, data_.data() + pos_, size);
+    if (size) std::memcpy(out, in_ + pos_, size);
     pos_ += size;
     return true;
 }
@@ -285,7 +308,7 @@ GbkString Archive::ReadString() {
             Fail(ArchiveError::EndOfFile, "a string runs past the end of the data");
             return GbkString();
         }
-        std::string bytes(reinterpret_cast<const char*>(data_.data() + pos_), n);
+        std::string bytes(reinterpret_cast<const char*>(in_ + pos_), n);
         pos_ += n;
         return GbkString(std::move(bytes));
     }
@@ -297,7 +320,7 @@ GbkString Archive::ReadString() {
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t u = ReadWord();
         if (u >= 0xD800 && u < 0xDC00 && i + 1 < n) {
-            std::uint32_t lo = static_cast<std::uint32_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+            std::uint32_t lo = static_cast<std::uint32_t>(in_[pos_] | (in_[pos_ + 1] << 8));
             if (lo >= 0xDC00 && lo < 0xE000) {
                 pos_ += 2;
                 ++i;
@@ -347,7 +370,7 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
             Fail(ArchiveError::BadValue, "a class name of length " + std::to_string(len));
             return nullptr;
         }
-        fresh.name.assign(reinterpret_cast<const char*>(data_.data() + pos_), len);
+        fresh.name.assign(reinterpret_cast<const char*>(in_ + pos_), len);
         pos_ += len;
     } else if (tag & 0x8000) {
         classIndex = tag & 0x7FFF;
@@ -382,15 +405,17 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
     ClassEntry* entry = nullptr;
     if (newClass) {
         fresh.record = registry.Find(fresh.name);
-        entry = &(readClasses_[++counter_] = std::move(fresh));
+        fresh.index = ++counter_;
+        readClasses_.push_back(std::move(fresh));
+        lastClass_ = readClasses_.size() - 1;
+        entry = &readClasses_.back();
     } else {
-        auto it = readClasses_.find(classIndex);
-        if (it == readClasses_.end()) {
+        entry = FindReadClass(classIndex);
+        if (!entry) {
             Fail(ArchiveError::BadIndex, "a reference to class " + std::to_string(classIndex) +
                                              " that was not described before");
             return nullptr;
         }
-        entry = &it->second;
     }
     ClassEntry& described = *entry;
 
@@ -414,7 +439,7 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
         Fail(ArchiveError::Limit, "objects nested too deeply");
         return nullptr;
     }
-    if (created_ >= std::max(kMaxObjects, data_.size() / kMinBytesPerObject)) {
+    if (created_ >= std::max(kMaxObjects, size_ / kMinBytesPerObject)) {
         Fail(ArchiveError::Limit, "too many objects");
         return nullptr;
     }

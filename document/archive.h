@@ -62,6 +62,10 @@ public:
     // A reader over `data` (the bytes are copied).
     static Archive ForReading(const ByteBuffer& data);
     static Archive ForReading(const std::uint8_t* data, std::size_t size);
+    // A reader over `data` without copying it: the caller keeps `data` alive
+    // and unchanged until the archive is gone (a temporary is refused).
+    static Archive ForReadingInPlace(const ByteBuffer& data);
+    static Archive ForReadingInPlace(ByteBuffer&&) = delete;
     static Archive ForWriting();
     ~Archive();
     // Not copied or moved: a reading archive is known to the objects it made.
@@ -133,6 +137,8 @@ public:
                          std::string_view expected = T::kClassName) {
         out.clear();
         std::size_t n = ReadCount(2);
+        // Reserved only when the pointers take no more than the bytes left.
+        if (n <= Remaining() / sizeof(std::unique_ptr<T>)) out.reserve(n);
         for (std::size_t i = 0; i < n && !Failed(); ++i) {
             std::unique_ptr<CPersistent> obj = ReadObject(expected);
             if (Failed()) break;
@@ -145,17 +151,20 @@ public:
         if (Failed()) out.clear();
         return !Failed();
     }
-    std::size_t Remaining() const { return data_.size() - pos_; }
+    std::size_t Remaining() const { return size_ - pos_; }
     std::size_t Position() const { return pos_; }
 
 private:
-    Archive(bool loading, const std::uint8_t* data, std::size_t size);
+    Archive(bool loading, const std::uint8_t* data, std::size_t size, bool copy = true);
     bool Need(std::size_t n);
     std::size_t ReadLengthPrefix(bool* wide);
     void WriteReference(std::uint32_t index, std::uint32_t flag);
 
     bool loading_ = false;
-    ByteBuffer data_;
+    ByteBuffer data_;  // the bytes written, or the copy a reader owns
+    // Reading: the input (data_ or bytes the caller keeps) and its size.
+    const std::uint8_t* in_ = nullptr;
+    std::size_t size_ = 0;
     std::size_t pos_ = 0;
     ArchiveError error_ = ArchiveError::None;
     std::string message_;
@@ -165,6 +174,7 @@ private:
     std::size_t created_ = 0;
 
     struct ClassEntry {
+        std::uint32_t index = 0;
         std::string name;
         int schema = 0;
         const ClassRecord* record = nullptr;  // nullptr: not registered
@@ -173,9 +183,11 @@ private:
         std::string lastExpected;
         bool lastDerived = false;
     };
-    // Reading: index -> class or object read. Hash maps: a large document
-    // has hundreds of thousands of objects.
-    std::unordered_map<std::uint32_t, ClassEntry> readClasses_;
+    // Reading: the classes described, in the order read (so by rising
+    // index); a document describes few classes, found by binary search.
+    std::vector<ClassEntry> readClasses_;
+    std::size_t lastClass_ = 0;  // the entry found last (a hint)
+    ClassEntry* FindReadClass(std::uint32_t index);
     // Index -> object read (nullptr for a class index or a destroyed object);
     // each object also carries its index, so forgetting one is direct.
     std::vector<CPersistent*> readObjects_;

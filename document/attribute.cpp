@@ -5,6 +5,39 @@
 
 namespace corvane {
 
+namespace {
+// Free blocks by size in steps of 16 bytes up to 256; a few dozen of each are
+// kept (a format list holds a handful), the rest go back to the heap. Plain
+// arrays, so the lists need no destruction at thread exit.
+constexpr std::size_t kBlockStep = 16;
+constexpr std::size_t kBlockSizes = 16;
+constexpr std::size_t kBlocksKept = 64;
+struct FreeBlocks {
+    void* blocks[kBlockSizes][kBlocksKept];
+    std::size_t count[kBlockSizes];
+};
+thread_local FreeBlocks t_free{};
+
+std::size_t BlockClass(std::size_t size) { return (size + kBlockStep - 1) / kBlockStep - 1; }
+}  // namespace
+
+void* CAttribute::operator new(std::size_t size) {
+    const std::size_t c = BlockClass(size);
+    if (c < kBlockSizes && t_free.count[c] > 0) return t_free.blocks[c][--t_free.count[c]];
+    // A block of the whole class size, so that any size of the class may reuse it.
+    return ::operator new(c < kBlockSizes ? (c + 1) * kBlockStep : size);
+}
+
+void CAttribute::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    const std::size_t c = BlockClass(size);
+    if (c < kBlockSizes && t_free.count[c] < kBlocksKept) {
+        t_free.blocks[c][t_free.count[c]++] = block;
+        return;
+    }
+    ::operator delete(block);
+}
+
 void CAttribute::Serialize(Archive& ar) {
     if (ar.IsStoring())
         ar.WriteWord(Type);

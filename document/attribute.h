@@ -5,6 +5,7 @@
 // as plain data until the revision engine gives them meaning.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "platform/gbk_string.h"
 
 namespace corvane {
+
+class CAttrib_Int;
+class CAttrib_Color;
+class CAttrib_String;
 
 class CAttribute : public CPersistent {
 public:
@@ -27,6 +32,16 @@ public:
     virtual std::unique_ptr<CAttribute> CloneAttribute() const;
     // "Type", then "Value" in the derived classes.
     void DumpFields(JsonWriter& json) const override;
+    // The value kinds a format takes, without a dynamic_cast per attribute
+    // (nullptr when this attribute is not of that class or derived from it).
+    virtual CAttrib_Int* AsInt() { return nullptr; }
+    virtual CAttrib_Color* AsColor() { return nullptr; }
+    virtual CAttrib_String* AsString() { return nullptr; }
+
+    // Attributes live briefly while a format is read or written: their
+    // blocks are kept for reuse on the thread that frees them.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     std::uint16_t Type = 0;
 };
@@ -35,6 +50,7 @@ class CAttrib_Int : public CAttribute {
 public:
     static constexpr const char* kClassName = "CAttrib_Int";
     static constexpr int kSchema = 2000;
+    CAttrib_Int* AsInt() override { return this; }
     CAttrib_Int() = default;
     CAttrib_Int(std::uint16_t type, std::int32_t value) : CAttribute(type), Value(value) {}
     const char* ClassName() const override { return kClassName; }
@@ -48,6 +64,7 @@ class CAttrib_Color : public CAttribute {
 public:
     static constexpr const char* kClassName = "CAttrib_Color";
     static constexpr int kSchema = 2000;
+    CAttrib_Color* AsColor() override { return this; }
     CAttrib_Color() = default;
     CAttrib_Color(std::uint16_t type, Colour value) : CAttribute(type), Value(value) {}
     const char* ClassName() const override { return kClassName; }
@@ -72,6 +89,7 @@ class CAttrib_String : public CAttribute {
 public:
     static constexpr const char* kClassName = "CAttrib_String";
     static constexpr int kSchema = 2000;
+    CAttrib_String* AsString() override { return this; }
     CAttrib_String() = default;
     CAttrib_String(std::uint16_t type, GbkString value) : CAttribute(type), Value(std::move(value)) {}
     const char* ClassName() const override { return kClassName; }

@@ -10,7 +10,7 @@ enum Command : int {
     kCmdFileNew = 57600,
     kCmdFilePrint = 57607,
     kCmdFilePrintPreview = 57609,
-    kCmdEditClear = 57632,         // "删除"
+    kCmdEditClear = 57632,  // "删除"
     kCmdEditCopy = 57634,
     kCmdEditCut = 57635,
     kCmdEditFind = 57636,
@@ -21,7 +21,7 @@ enum Command : int {
     kCmdEditRedo = 57644,
     kCmdFormatFont = 57696,
     kCmdInsertOle = 57856,
-    kMsgIdleUpdate = 0x0363,       // the framework's idle command-update message
+    kMsgIdleUpdate = 0x0363,  // the framework's idle command-update message
 
     // Worksheets (frame)
     kCmdInsertSheetAtEnd = 33357,
@@ -36,7 +36,7 @@ enum Command : int {
     kCmdDocumentInfo = 41714,
     kCmdSwitchSheetFirst = 33306,  // 33306 + index: "切换工作表" menu entries
     kMsgActivateSheetByName = 33352,
-    kMsgCursorPosition = 33355,    // frame message with the cursor position (rulers)
+    kMsgCursorPosition = 33355,  // frame message with the cursor position (rulers)
 
     // Pages (view)
     kCmdInsertPageBefore = 2914,

@@ -44,8 +44,8 @@ public:
     float DocVersion = 1.0f;
     std::vector<std::unique_ptr<CPersistent>> ExtraObjects;  // kept and stored; empty in practice
     std::int32_t ExtraValue = 0;                             // kept and stored
-    GbkString Emender;         // current revision author (not stored)
-    GbkString EmendSettings;   // short XML text of the revision display settings
+    GbkString Emender;                                       // current revision author (not stored)
+    GbkString EmendSettings;  // short XML text of the revision display settings
 };
 
 }  // namespace corvane

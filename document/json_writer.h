@@ -65,9 +65,18 @@ public:
     }
 
     // Shorthands for a key and a value.
-    void Field(const char* k, long long v) { Key(k); Int(v); }
-    void FieldBool(const char* k, bool v) { Key(k); Bool(v); }
-    void FieldText(const char* k, const GbkString& v) { Key(k); Text(v); }
+    void Field(const char* k, long long v) {
+        Key(k);
+        Int(v);
+    }
+    void FieldBool(const char* k, bool v) {
+        Key(k);
+        Bool(v);
+    }
+    void FieldText(const char* k, const GbkString& v) {
+        Key(k);
+        Text(v);
+    }
 
 private:
     void Open(char c) {
@@ -100,11 +109,21 @@ private:
         out_ += '"';
         for (unsigned char c : s) {
             switch (c) {
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\r': out_ += "\\r"; break;
-                case '\t': out_ += "\\t"; break;
+                case '"':
+                    out_ += "\\\"";
+                    break;
+                case '\\':
+                    out_ += "\\\\";
+                    break;
+                case '\n':
+                    out_ += "\\n";
+                    break;
+                case '\r':
+                    out_ += "\\r";
+                    break;
+                case '\t':
+                    out_ += "\\t";
+                    break;
                 default:
                     if (c < 0x20) {
                         char buf[8];

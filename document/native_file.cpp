@@ -204,7 +204,8 @@ NativeResult ReadNativeBytes(CVorelData& doc, const ByteBuffer& bytes, const Gbk
         ok.ok = true;
         return ok;
     }
-    Archive ar = Archive::ForReading(bytes);
+    // `bytes` outlives the archive: it is read where it lies.
+    Archive ar = Archive::ForReadingInPlace(bytes);
     return ReadDocumentRecord(doc, ar, password, ask, services);
 }
 

@@ -19,10 +19,10 @@ class CVorelData;
 
 struct NativeResult {
     bool ok = false;
-    int messageId = 0;     // the string number of the message, 0 for none
-    GbkString message;     // empty: nothing to show
+    int messageId = 0;  // the string number of the message, 0 for none
+    GbkString message;  // empty: nothing to show
     MsgIcon icon = MsgIcon::None;
-    std::string detail;    // why the archive failed (for logs and tests; not shown)
+    std::string detail;  // why the archive failed (for logs and tests; not shown)
     explicit operator bool() const { return ok; }
 };
 

@@ -17,34 +17,68 @@ CBasicObj::~CBasicObj() {
 void CBasicObj::SetRect(int l, int t, int r, int b) {
     rect_ = Rect{l, t, r, b}.Normalized();
 }
-void CBasicObj::SetLeft(int v) { SetRect(v, rect_.top, rect_.right, rect_.bottom); }
-void CBasicObj::SetTop(int v) { SetRect(rect_.left, v, rect_.right, rect_.bottom); }
-void CBasicObj::SetRight(int v) { SetRect(rect_.left, rect_.top, v, rect_.bottom); }
-void CBasicObj::SetBottom(int v) { SetRect(rect_.left, rect_.top, rect_.right, v); }
-void CBasicObj::AddLeft(int d) { SetLeft(rect_.left + d); }
-void CBasicObj::AddTop(int d) { SetTop(rect_.top + d); }
-void CBasicObj::AddRight(int d) { SetRight(rect_.right + d); }
-void CBasicObj::AddBottom(int d) { SetBottom(rect_.bottom + d); }
+void CBasicObj::SetLeft(int v) {
+    SetRect(v, rect_.top, rect_.right, rect_.bottom);
+}
+void CBasicObj::SetTop(int v) {
+    SetRect(rect_.left, v, rect_.right, rect_.bottom);
+}
+void CBasicObj::SetRight(int v) {
+    SetRect(rect_.left, rect_.top, v, rect_.bottom);
+}
+void CBasicObj::SetBottom(int v) {
+    SetRect(rect_.left, rect_.top, rect_.right, v);
+}
+void CBasicObj::AddLeft(int d) {
+    SetLeft(rect_.left + d);
+}
+void CBasicObj::AddTop(int d) {
+    SetTop(rect_.top + d);
+}
+void CBasicObj::AddRight(int d) {
+    SetRight(rect_.right + d);
+}
+void CBasicObj::AddBottom(int d) {
+    SetBottom(rect_.bottom + d);
+}
 void CBasicObj::OffsetRect(int dx, int dy) {
     SetRect(rect_.left + dx, rect_.top + dy, rect_.right + dx, rect_.bottom + dy);
 }
-int CBasicObj::GetLeft() const { return GetRect().left; }
-int CBasicObj::GetTop() const { return GetRect().top; }
-int CBasicObj::GetRight() const { return GetRect().right; }
-int CBasicObj::GetBottom() const { return GetRect().bottom; }
-Rect CBasicObj::GetRect() const { return rect_; }
-Rect CBasicObj::GetBoundRect() const { return GetRect(); }
+int CBasicObj::GetLeft() const {
+    return GetRect().left;
+}
+int CBasicObj::GetTop() const {
+    return GetRect().top;
+}
+int CBasicObj::GetRight() const {
+    return GetRect().right;
+}
+int CBasicObj::GetBottom() const {
+    return GetRect().bottom;
+}
+Rect CBasicObj::GetRect() const {
+    return rect_;
+}
+Rect CBasicObj::GetBoundRect() const {
+    return GetRect();
+}
 Point CBasicObj::GetCenter() const {
     Rect b = GetBoundRect();
     return Point{b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2};
 }
-void CBasicObj::SetRectRaw(int l, int t, int r, int b) { rect_ = Rect{l, t, r, b}; }
+void CBasicObj::SetRectRaw(int l, int t, int r, int b) {
+    rect_ = Rect{l, t, r, b};
+}
 Size CBasicObj::GetSize() const {
     Rect r = GetRect();
     return Size{r.Width(), r.Height()};
 }
-void CBasicObj::Offset(int dx, int dy) { rect_ = rect_.Offset(dx, dy); }
-void CBasicObj::Normalize() { rect_ = rect_.Normalized(); }
+void CBasicObj::Offset(int dx, int dy) {
+    rect_ = rect_.Offset(dx, dy);
+}
+void CBasicObj::Normalize() {
+    rect_ = rect_.Normalized();
+}
 
 void CBasicObj::SetWrapDistances(const Rect& d) {
     wrapLeft_ = d.left;
@@ -147,7 +181,9 @@ constexpr double kPi = 3.14159265358979323846;
 Rect ToPageDevice(const ObjectView& v, const Rect& r) {
     return Rect{v.ToDevice(r.left), v.ToDevice(r.top), v.ToDevice(r.right), v.ToDevice(r.bottom)};
 }
-Point ToPageDevice(const ObjectView& v, Point p) { return Point{v.ToDevice(p.x), v.ToDevice(p.y)}; }
+Point ToPageDevice(const ObjectView& v, Point p) {
+    return Point{v.ToDevice(p.x), v.ToDevice(p.y)};
+}
 
 // The four corners of r rotated by `degrees` (counter-clockwise on screen)
 // about its centre.
@@ -157,11 +193,13 @@ std::vector<Point> RotatedCorners(const Rect& r, double degrees) {
     const double a = degrees * kPi / 180.0;
     const double c = std::cos(a), s = std::sin(a);
     std::vector<Point> out;
-    const Point corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    const Point corners[4] = {
+        {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
     for (Point p : corners) {
         const double dx = p.x - cx, dy = p.y - cy;
         // y grows downwards: counter-clockwise on screen is (x c + y s, -x s + y c).
-        out.push_back(Point{static_cast<int>(cx + dx * c + dy * s), static_cast<int>(cy - dx * s + dy * c)});
+        out.push_back(
+            Point{static_cast<int>(cx + dx * c + dy * s), static_cast<int>(cy - dx * s + dy * c)});
     }
     out.push_back(out.front());
     return out;
@@ -191,24 +229,42 @@ bool CBasicObj::HandlePointOfRect(const Rect& r, int index, Point& point) const 
     const int cx = r.left + (r.right - r.left) / 2;
     const int cy = r.top + (r.bottom - r.top) / 2;
     switch (index) {
-        case 1: point = {r.left, r.top}; return true;
-        case 2: point = {r.left, cy}; return true;
-        case 3: point = {r.left, r.bottom}; return true;
-        case 4: point = {cx, r.bottom}; return true;
-        case 5: point = {r.right, r.bottom}; return true;
-        case 6: point = {r.right, cy}; return true;
-        case 7: point = {r.right, r.top}; return true;
-        case 8: point = {cx, r.top}; return true;
+        case 1:
+            point = {r.left, r.top};
+            return true;
+        case 2:
+            point = {r.left, cy};
+            return true;
+        case 3:
+            point = {r.left, r.bottom};
+            return true;
+        case 4:
+            point = {cx, r.bottom};
+            return true;
+        case 5:
+            point = {r.right, r.bottom};
+            return true;
+        case 6:
+            point = {r.right, cy};
+            return true;
+        case 7:
+            point = {r.right, r.top};
+            return true;
+        case 8:
+            point = {cx, r.top};
+            return true;
         case kRotationHandle: {
             if (!CanRotate()) return false;
             const int m = ((r.right - r.left) / 2) * 3 / 4;
             int turn = (GetRotation() - 179 + 450) % 360;
             if (turn < 0) turn += 360;
             const double a = (360 - turn) * kPi / 180.0;
-            point = {cx + static_cast<int>(m * std::sin(a)), cy - static_cast<int>(m * std::cos(a))};
+            point = {cx + static_cast<int>(m * std::sin(a)),
+                     cy - static_cast<int>(m * std::cos(a))};
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -260,7 +316,8 @@ void CBasicObj::DrawResizeOutline(int handle, Point point, CTableView* view, Can
     canvas.SetPen(Pen{0xFFFFFF, 1, PenStyle::Dot});
     canvas.SetBrush(Brush{true, 0xFFFFFF, 99});
     if (handle == kRotationHandle) {
-        std::vector<Point> corners = RotatedCorners(GetRect().Offset(o.x, o.y), RotationAngleAt(point));
+        std::vector<Point> corners =
+            RotatedCorners(GetRect().Offset(o.x, o.y), RotationAngleAt(point));
         for (Point& p : corners) p = ToPageDevice(*v, p);
         canvas.DrawPolyline(corners);
     } else {
@@ -269,25 +326,48 @@ void CBasicObj::DrawResizeOutline(int handle, Point point, CTableView* view, Can
     canvas.Restore();
 }
 
-Rect CBasicObj::ResizedRect(int handle, Point p) const { return ApplyHandle(GetRect(), handle, p); }
+Rect CBasicObj::ResizedRect(int handle, Point p) const {
+    return ApplyHandle(GetRect(), handle, p);
+}
 
 Rect CBasicObj::ApplyHandle(Rect r, int handle, Point p) {
     switch (handle) {
-        case 2: r.left = p.x; break;
-        case 3: r.left = p.x; r.bottom = p.y; break;
-        case 4: r.bottom = p.y; break;
-        case 5: r.right = p.x; r.bottom = p.y; break;
-        case 6: r.right = p.x; break;
-        case 7: r.right = p.x; r.top = p.y; break;
-        case 8: r.top = p.y; break;
-        default: r.left = p.x; r.top = p.y; break;
+        case 2:
+            r.left = p.x;
+            break;
+        case 3:
+            r.left = p.x;
+            r.bottom = p.y;
+            break;
+        case 4:
+            r.bottom = p.y;
+            break;
+        case 5:
+            r.right = p.x;
+            r.bottom = p.y;
+            break;
+        case 6:
+            r.right = p.x;
+            break;
+        case 7:
+            r.right = p.x;
+            r.top = p.y;
+            break;
+        case 8:
+            r.top = p.y;
+            break;
+        default:
+            r.left = p.x;
+            r.top = p.y;
+            break;
     }
     return r;
 }
 
 int CBasicObj::RotationAngleAt(Point p) const {
     const Point c = GetCenter();
-    double a = std::atan2(-static_cast<double>(p.y - c.y), static_cast<double>(p.x - c.x)) * 180.0 / kPi;
+    double a =
+        std::atan2(-static_cast<double>(p.y - c.y), static_cast<double>(p.x - c.x)) * 180.0 / kPi;
     a += 1.0;
     while (a >= 181.0) a -= 360.0;
     while (a < -179.0) a += 360.0;
@@ -354,12 +434,22 @@ bool CBasicObj::Intersects(CTableView* view, const Rect& rect) {
 
 CursorShape CBasicObj::GetHandleCursor(int handle) const {
     switch (handle) {
-        case 2: case 6: return CursorShape::SizeWE;
-        case 3: case 7: return CursorShape::SizeNESW;
-        case 4: case 8: return CursorShape::SizeNS;
-        case kRotationHandle: return CursorShape::Rotate;
-        case 11: case kBodyHandle: return CursorShape::Move;
-        default: return CursorShape::SizeNWSE;
+        case 2:
+        case 6:
+            return CursorShape::SizeWE;
+        case 3:
+        case 7:
+            return CursorShape::SizeNESW;
+        case 4:
+        case 8:
+            return CursorShape::SizeNS;
+        case kRotationHandle:
+            return CursorShape::Rotate;
+        case 11:
+        case kBodyHandle:
+            return CursorShape::Move;
+        default:
+            return CursorShape::SizeNWSE;
     }
 }
 
@@ -368,7 +458,8 @@ Rect CBasicObj::GetDeviceRect(CTableView* view) const {
     if (!v) return Rect{};
     const Point o = AncestorOffset();
     const Point origin = v->PageOrigin(OwnerPageIndex());
-    return ToPageDevice(*v, GetBoundRect().Normalized().Offset(o.x, o.y)).Offset(origin.x, origin.y);
+    return ToPageDevice(*v, GetBoundRect().Normalized().Offset(o.x, o.y))
+        .Offset(origin.x, origin.y);
 }
 
 bool CBasicObj::IsVisibleIn(CTableView* view, const Rect& clip) {

@@ -165,7 +165,6 @@ protected:
     void FinishResize(CTableView* view);
 
 public:
-
     // --- copies ---------------------------------------------------------
     // A new object of the same class with the same contents (children cloned).
     virtual std::unique_ptr<CBasicObj> Clone() const;
@@ -340,8 +339,8 @@ protected:
     int wrapLeft_ = 25, wrapTop_ = 0, wrapRight_ = 25, wrapBottom_ = 0;
     int lockState_ = kUnlocked;
     int noPrint_ = 0;
-    std::vector<CBasicObj*> selectedChildren_;             // not owning
-    std::vector<std::unique_ptr<CBasicObj>> children_;     // owning
+    std::vector<CBasicObj*> selectedChildren_;          // not owning
+    std::vector<std::unique_ptr<CBasicObj>> children_;  // owning
 };
 
 }  // namespace corvane

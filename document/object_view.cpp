@@ -6,7 +6,9 @@ namespace {
 ObjectViewResolver g_resolver = nullptr;
 }  // namespace
 
-void SetObjectViewResolver(ObjectViewResolver resolver) { g_resolver = resolver; }
+void SetObjectViewResolver(ObjectViewResolver resolver) {
+    g_resolver = resolver;
+}
 
 ObjectView* ObjectViewOf(CTableView* view) {
     if (!view || !g_resolver) return nullptr;

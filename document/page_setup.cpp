@@ -82,7 +82,8 @@ void ApplyPageSetup(CVorelData& doc, CWorkForm& form, const PageSetupData& in,
         form.SetBackImage(nullptr);
     } else if (loader) {
         if (std::unique_ptr<CBasicObj> picture =
-                loader(in.backPicturePath, in.backPictureMode, Rect{0, 0, form.PageWidth, form.PageHeight}))
+                loader(in.backPicturePath, in.backPictureMode,
+                       Rect{0, 0, form.PageWidth, form.PageHeight}))
             form.SetBackImage(std::move(picture));
     }
 

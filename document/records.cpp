@@ -195,8 +195,8 @@ void CDocInfo::Serialize(Archive& ar) {
     }
     const int schema = ar.ObjectSchema();
     DocVersion = ar.ReadFloat();
-    for (GbkString* s : {&Remarks, &Keywords, &Category, &LastModifier, &Company, &Author,
-                         &ReservedText, &Title})
+    for (GbkString* s :
+         {&Remarks, &Keywords, &Category, &LastModifier, &Company, &Author, &ReservedText, &Title})
         *s = ar.ReadString();
     if (schema > 2000) {
         ar.ReadObjectArray(ExtraObjects, "");

@@ -15,7 +15,8 @@ std::unique_ptr<CBasicObj> CloneOrNull(const std::unique_ptr<CBasicObj>& p) {
     return p ? p->Clone() : nullptr;
 }
 
-void DumpList(JsonWriter& json, const char* key, const std::vector<std::unique_ptr<CBasicObj>>& list) {
+void DumpList(JsonWriter& json, const char* key,
+              const std::vector<std::unique_ptr<CBasicObj>>& list) {
     json.Key(key);
     json.BeginArray();
     for (const auto& c : list) DumpObject(json, c.get());

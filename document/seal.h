@@ -38,8 +38,8 @@ public:
     std::vector<std::unique_ptr<CBasicObj>> LowerChars;  // CRotateChar
     std::unique_ptr<CBasicObj> OuterFrame;               // CDrawRect or none
     std::unique_ptr<CBasicObj> Star;                     // CDrawRect or none
-    int UpperRadius = 150;  // document units
-    int UpperStep = 200;    // tenths of a degree
+    int UpperRadius = 150;                               // document units
+    int UpperStep = 200;                                 // tenths of a degree
     int LowerRadius = 150;
     int LowerStep = 200;
     std::unique_ptr<CBasicObj> BottomText1;  // CTextFrame or none

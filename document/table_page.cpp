@@ -25,7 +25,9 @@ std::unique_ptr<CTablePage> CTablePage::ClonePage() const {
     return copy;
 }
 
-std::unique_ptr<CBasicObj> CTablePage::Clone() const { return ClonePage(); }
+std::unique_ptr<CBasicObj> CTablePage::Clone() const {
+    return ClonePage();
+}
 
 CBasicObj* CTablePage::AddObject(std::unique_ptr<CBasicObj> object) {
     if (!object) return nullptr;
@@ -61,8 +63,10 @@ CBasicObj* CTablePage::ObjectAt(CTableView* view, Point point) {
             if (!(*it)->IsAboveText() && (*it)->Intersects(view, spot)) return it->get();
     }
     if (Owner) {
-        if (Owner->PageHeader && Owner->PageHeader->Intersects(view, spot)) return Owner->PageHeader.get();
-        if (Owner->PageFooter && Owner->PageFooter->Intersects(view, spot)) return Owner->PageFooter.get();
+        if (Owner->PageHeader && Owner->PageHeader->Intersects(view, spot))
+            return Owner->PageHeader.get();
+        if (Owner->PageFooter && Owner->PageFooter->Intersects(view, spot))
+            return Owner->PageFooter.get();
     }
     return nullptr;
 }

@@ -52,21 +52,21 @@ void PutString(AttributeList& list, std::uint16_t type, const GbkString& v, cons
     if (v != fresh) Front(list, std::make_unique<CAttrib_String>(type, v));
 }
 
-const CAttrib_Int* AsInt(const CAttribute* a) { return dynamic_cast<const CAttrib_Int*>(a); }
-const CAttrib_Color* AsColour(const CAttribute* a) { return dynamic_cast<const CAttrib_Color*>(a); }
-const CAttrib_String* AsString(const CAttribute* a) { return dynamic_cast<const CAttrib_String*>(a); }
+CAttrib_Int* AsInt(CAttribute* a) { return a->AsInt(); }
+CAttrib_Color* AsColour(CAttribute* a) { return a->AsColor(); }
+CAttrib_String* AsString(CAttribute* a) { return a->AsString(); }
 
 // Sets `field` from an int attribute (a colour attribute carries the same
 // 32 bits and is taken too).
-void TakeInt(const CAttribute* a, std::int32_t& field) {
+void TakeInt(CAttribute* a, std::int32_t& field) {
     if (auto* i = AsInt(a)) field = i->Value;
     else if (auto* c = AsColour(a)) field = static_cast<std::int32_t>(c->Value);
 }
-void TakeColour(const CAttribute* a, Colour& field) {
+void TakeColour(CAttribute* a, Colour& field) {
     if (auto* c = AsColour(a)) field = c->Value;
     else if (auto* i = AsInt(a)) field = static_cast<Colour>(i->Value);
 }
-void TakeString(const CAttribute* a, GbkString& field) {
+void TakeString(CAttribute* a, GbkString& field) {
     if (auto* s = AsString(a)) field = s->Value;
 }
 

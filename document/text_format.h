@@ -57,16 +57,16 @@ struct CharFormat {
     CharFormat(CharFormat&&) noexcept;
     CharFormat& operator=(CharFormat&&) noexcept;
 
-    GbkString FontName;             // 1, "宋体"
-    Colour FontColor = 0;           // 3
-    std::int32_t Weight = 400;      // 4
-    std::int32_t Italic = 0;        // 5
-    std::int32_t CharMargin = 0;    // 7
-    std::int32_t UnderLine = 0;     // 8
-    std::int32_t DeleteLine = 0;    // 9
-    std::int32_t WidthScale = 100;  // 10
-    std::int32_t SenType = 0;       // 11
-    GbkString SenMacro;             // 19
+    GbkString FontName;                    // 1, "宋体"
+    Colour FontColor = 0;                  // 3
+    std::int32_t Weight = 400;             // 4
+    std::int32_t Italic = 0;               // 5
+    std::int32_t CharMargin = 0;           // 7
+    std::int32_t UnderLine = 0;            // 8
+    std::int32_t DeleteLine = 0;           // 9
+    std::int32_t WidthScale = 100;         // 10
+    std::int32_t SenType = 0;              // 11
+    GbkString SenMacro;                    // 19
     std::unique_ptr<CBasicObj> FollowObj;  // 29
     Colour SenGroundColor = 0xFFFFFF;      // 32
     std::int32_t CharEffect = 0;           // 31

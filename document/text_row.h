@@ -60,7 +60,9 @@ public:
     void SetWidthScale(CTableView* v, int x) override { SetAttribute(v, kAttrWidthScale, x); }
     int GetWidthScale() const override { return Format.WidthScale; }
     GbkString GetFontName(bool* isLatin = nullptr) const override;
-    void SetFontName(CTableView* v, const GbkString& n) override { SetAttribute(v, kAttrFontName, n); }
+    void SetFontName(CTableView* v, const GbkString& n) override {
+        SetAttribute(v, kAttrFontName, n);
+    }
     void SetMacro(CTableView* v, const GbkString& m) override { SetAttribute(v, kAttrSenMacro, m); }
     GbkString GetMacro() const override { return Format.SenMacro; }
     int GetItalic() const override { return Format.Italic; }

@@ -15,6 +15,8 @@ inline GbkString ResText(int id, std::string_view utf8) {
 }
 
 // Caption of the component's message boxes.
-inline GbkString AppTitle() { return GbkString::FromBytes("Corvane"); }
+inline GbkString AppTitle() {
+    return GbkString::FromBytes("Corvane");
+}
 
 }  // namespace corvane

@@ -18,7 +18,9 @@ inline int MulDiv(int a, int b, int c) {
 }
 
 // Device pixels = units * zoom percent * dpi / 25400, as one multiply-divide.
-inline int UnitsToPixels(int units, int zoom, int dpi) { return MulDiv(zoom * units, dpi, 25400); }
+inline int UnitsToPixels(int units, int zoom, int dpi) {
+    return MulDiv(zoom * units, dpi, 25400);
+}
 inline int PixelsToUnits(int pixels, int zoom, int dpi) {
     return MulDiv(pixels, 25400, zoom * dpi);
 }

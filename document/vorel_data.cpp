@@ -19,7 +19,9 @@ CVorelData::CVorelData(EngineServices services) : services_(services) {
     modified_ = false;
 }
 
-CVorelData::~CVorelData() { Reset(); }
+CVorelData::~CVorelData() {
+    Reset();
+}
 
 void CVorelData::SetCurrentIndex(int index) {
     if (index >= 0 && index < WorkFormCount()) current_ = index;
@@ -122,7 +124,8 @@ std::string CVorelData::DocumentTitle() const {
 
 const CDocInfo* CVorelData::FindDocInfo() const {
     for (const auto& obj : DocInfoArray)
-        if (obj && obj->IsKindOf(CDocInfo::kClassName)) return static_cast<const CDocInfo*>(obj.get());
+        if (obj && obj->IsKindOf(CDocInfo::kClassName))
+            return static_cast<const CDocInfo*>(obj.get());
     return nullptr;
 }
 
@@ -137,7 +140,8 @@ CDocInfo* CVorelData::GetDocInfo() {
 GbkString CVorelData::GetEmender() {
     CDocInfo* info = GetDocInfo();
     if (info->Emender.empty()) {
-        if (services_.profile) info->Emender = services_.profile->GetString("Settings", "Owner", GbkString());
+        if (services_.profile)
+            info->Emender = services_.profile->GetString("Settings", "Owner", GbkString());
         if (info->Emender.empty()) info->Emender = Gbk("管理员");
     }
     return info->Emender;

@@ -6,9 +6,9 @@
 namespace corvane {
 
 const std::array<const char*, kWatermarkPresetCount> kWatermarkPresetsUtf8 = {
-    "公司绝密", "部门绝密", "请勿带出", "保密",   "传阅",         "样本",  "原件",      "散发",
-    "试行草案", "复印件",   "禁止复制", "机密",   "机要文件",     "草案",  "紧急",      "ASAP",
-    "CONFIDENTIAL", "COPY", "DON'T COPY", "DRAFT", "ORIGINAL", "URGENT", "SAMPLE"};
+    "公司绝密",     "部门绝密", "请勿带出",   "保密",  "传阅",     "样本",   "原件",  "散发",
+    "试行草案",     "复印件",   "禁止复制",   "机密",  "机要文件", "草案",   "紧急",  "ASAP",
+    "CONFIDENTIAL", "COPY",     "DON'T COPY", "DRAFT", "ORIGINAL", "URGENT", "SAMPLE"};
 
 const std::array<WatermarkSize, 3> kWatermarkSizes = {{
     {"大型", 6000},
@@ -32,8 +32,8 @@ void ApplyWatermark(CWorkForm& form, const WatermarkData& d) {
     form.Watermark.HorDraw = d.horizontal ? 1 : 0;
 }
 
-WatermarkPlacement PlaceWatermark(const CWorkForm& form, const Rect& pageDevice, int zoom,
-                                  int dpi, Canvas& canvas) {
+WatermarkPlacement PlaceWatermark(const CWorkForm& form, const Rect& pageDevice, int zoom, int dpi,
+                                  Canvas& canvas) {
     const WatermarkSettings& w = form.Watermark;
     WatermarkPlacement p;
     p.font.face = w.FontName;
@@ -42,9 +42,8 @@ WatermarkPlacement PlaceWatermark(const CWorkForm& form, const Rect& pageDevice,
     // printable ASCII is a Chinese face: GB2312; otherwise the default set.
     const std::string& face = w.FontName.bytes();
     std::size_t first = (!face.empty() && face[0] == '@') ? 1 : 0;
-    bool chinese = first < face.size() &&
-                   !(static_cast<unsigned char>(face[first]) >= 0x20 &&
-                     static_cast<unsigned char>(face[first]) < 0x7F);
+    bool chinese = first < face.size() && !(static_cast<unsigned char>(face[first]) >= 0x20 &&
+                                            static_cast<unsigned char>(face[first]) < 0x7F);
     p.font.charset = chinese ? 134 : 1;
     p.font.escapement = w.HorDraw == 0 ? 450 : 0;
     canvas.SetFont(p.font);

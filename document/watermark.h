@@ -35,8 +35,8 @@ struct WatermarkPlacement {
 // Font and position of the watermark on a page whose device rectangle is
 // `pageDevice`, at `zoom` percent and `dpi`; measures the text on the canvas
 // (leaves the font selected).
-WatermarkPlacement PlaceWatermark(const CWorkForm& form, const Rect& pageDevice, int zoom,
-                                  int dpi, Canvas& canvas);
+WatermarkPlacement PlaceWatermark(const CWorkForm& form, const Rect& pageDevice, int zoom, int dpi,
+                                  Canvas& canvas);
 // Draws it (nothing when the text is empty).
 void DrawWatermark(const CWorkForm& form, const Rect& pageDevice, int zoom, int dpi,
                    Canvas& canvas);

@@ -41,7 +41,9 @@ bool CWorkForm::SetMargins(int l, int t, int r, int b) {
     return true;
 }
 
-void CWorkForm::SetBackImage(std::unique_ptr<CBasicObj> picture) { BackImage = std::move(picture); }
+void CWorkForm::SetBackImage(std::unique_ptr<CBasicObj> picture) {
+    BackImage = std::move(picture);
+}
 
 CTablePage* CWorkForm::AddPage(std::unique_ptr<CTablePage> page) {
     return InsertPage(std::move(page), PageCount());

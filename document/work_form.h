@@ -15,11 +15,11 @@
 namespace corvane {
 
 struct WatermarkSettings {
-    GbkString String;            // empty: no watermark
-    GbkString FontName;          // "宋体"
+    GbkString String;              // empty: no watermark
+    GbkString FontName;            // "宋体"
     std::int16_t FontSize = 5000;  // 0.01 mm; the dialog offers 6000, 5000, 4000
     Colour Color = 0xE1E1E1;
-    int HorDraw = 0;             // 1 horizontal, 0 diagonal
+    int HorDraw = 0;  // 1 horizontal, 0 diagonal
 };
 
 class CWorkForm : public CPersistent {
@@ -51,7 +51,7 @@ public:
     int ZoomPercent = 100;
     int PageWidth = 2100;
     int PageHeight = 2970;
-    int PageOrient = 1;          // 1 portrait, 2 landscape
+    int PageOrient = 1;  // 1 portrait, 2 landscape
     int PageLeftMargin = 200;
     int PageTopMargin = 200;
     int PageRightMargin = 200;
@@ -60,14 +60,14 @@ public:
     int PageFootMargin = 170;
     int ShowPagerMargin = 1;
     WatermarkSettings Watermark;
-    int PageColNum = 1;          // 1 .. 5
+    int PageColNum = 1;  // 1 .. 5
     int PageColInterval = 65;
     int PageColLineType = 0;
     int PageColLineWidth = 1;
     Colour PageColLineColor = 0xC0C0C0;
     int PageColOrient = 1;
     GbkString SheetPassword;
-    std::unique_ptr<CBasicObj> BackImage;   // a CImage covering the page, or none
+    std::unique_ptr<CBasicObj> BackImage;  // a CImage covering the page, or none
     Colour BackColor = 0xFFFFFF;
     std::unique_ptr<CBasicObj> PageHeader;  // page header object, or none
     std::unique_ptr<CBasicObj> PageFooter;  // page footer object, or none
@@ -78,7 +78,7 @@ public:
     int PageNumShowTotal = 0;
     int PageNumExtra = 0;
     int ObjNameCounter = 0;
-    std::vector<GbkString> FieldNames;      // not stored
+    std::vector<GbkString> FieldNames;  // not stored
 
     // --- operations ---------------------------------------------------------
     Size PageSize() const { return Size{PageWidth, PageHeight}; }

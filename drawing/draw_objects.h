@@ -187,7 +187,7 @@ public:
     GbkString Source;   // sheet@table@cell, or "#" for none
     int ValueKind = 1;  // the chart kind the point is drawn as
     int ShowLabel = 1;
-    int Marker = 1;     // kinds 5 and 6: 0 none, 1 square, 2 circle, 3 triangle
+    int Marker = 1;  // kinds 5 and 6: 0 none, 1 square, 2 circle, 3 triangle
 };
 
 // A circle, or the arc, pie (ArcKind 1) or chord (2) between StartAngle and

@@ -47,24 +47,34 @@ COFrame::~COFrame() {
     while (!impl_->views.empty()) impl_->views.pop_back();
 }
 
-int COFrame::ViewCount() const { return static_cast<int>(impl_->views.size()); }
+int COFrame::ViewCount() const {
+    return static_cast<int>(impl_->views.size());
+}
 
-CTableView* COFrame::View(int index) const { return ViewOf(index); }
+CTableView* COFrame::View(int index) const {
+    return ViewOf(index);
+}
 
 CTableView* COFrame::ViewOf(int index) const {
     if (index < 0 || index >= ViewCount()) return nullptr;
     return impl_->views[static_cast<std::size_t>(index)].get();
 }
 
-CTableView* COFrame::CurrentView() const { return ViewOf(CurrentIndex()); }
+CTableView* COFrame::CurrentView() const {
+    return ViewOf(CurrentIndex());
+}
 
-int COFrame::CurrentIndex() const { return document_.CurrentIndex(); }
+int COFrame::CurrentIndex() const {
+    return document_.CurrentIndex();
+}
 
 void COFrame::SetSaveHandler(std::function<bool(const std::string& path)> save) {
     impl_->save = std::move(save);
 }
 
-void COFrame::SetObjectSerializer(ObjectSerializer* serializer) { impl_->serializer = serializer; }
+void COFrame::SetObjectSerializer(ObjectSerializer* serializer) {
+    impl_->serializer = serializer;
+}
 
 ObjectSerializer& COFrame::Serializer() const {
     return impl_->serializer ? *impl_->serializer : UnavailableSerializer();
@@ -119,8 +129,8 @@ bool COFrame::SwitchWorkForm(int index) {
         // The entry box stays open after a wrong password until the right one
         // or Cancel; bounded so that a host that never cancels cannot hang us.
         for (int attempt = 0; attempt < 1000 && !accepted; ++attempt) {
-            std::optional<GbkString> entry = services_.dialogs->AskPassword(
-                ResText(41670, "工作表密码"), Gbk("&P.请输入密码:"));
+            std::optional<GbkString> entry =
+                services_.dialogs->AskPassword(ResText(41670, "工作表密码"), Gbk("&P.请输入密码:"));
             if (!entry) return false;
             if (entry->bytes() == target->SheetPassword.bytes()) {
                 accepted = true;
@@ -169,7 +179,8 @@ int InsertIndex(int place, int current, int count) {
 }
 }  // namespace
 
-static GbkString InsertPrepared(COFrame& frame, CVorelData& doc, std::vector<std::unique_ptr<CTableView>>& views,
+static GbkString InsertPrepared(COFrame& frame, CVorelData& doc,
+                                std::vector<std::unique_ptr<CTableView>>& views,
                                 std::unique_ptr<CWorkForm> form, int place, FrameHost* host) {
     const int current = doc.CurrentIndex();
     const int newId = doc.MaxSheetId() + 1;
@@ -221,8 +232,8 @@ bool COFrame::CopyWorksheet() {
 bool COFrame::DeleteWorksheet() {
     if (document_.IsProtected() || document_.WorkFormCount() < 2) return false;
     if (!services_.prompter) return false;
-    MsgAnswer answer = services_.prompter->Ask(Message{ResText(41447, "真的要删除工作表？"), AppTitle(),
-                                                       MsgIcon::Question, MsgButtons::OkCancel});
+    MsgAnswer answer = services_.prompter->Ask(Message{
+        ResText(41447, "真的要删除工作表？"), AppTitle(), MsgIcon::Question, MsgButtons::OkCancel});
     if (answer != MsgAnswer::Ok) return false;
     const int doomed = CurrentIndex();
     const int neighbour = doomed == 0 ? 1 : doomed - 1;
@@ -281,17 +292,25 @@ const COFrame::RulerTable* COFrame::CurrentRulerTable() const {
     return impl_->rulerTable ? &*impl_->rulerTable : nullptr;
 }
 
-int COFrame::HorizontalRulerMode() const { return impl_->hRulerMode; }
-int COFrame::VerticalRulerMode() const { return impl_->vRulerMode; }
+int COFrame::HorizontalRulerMode() const {
+    return impl_->hRulerMode;
+}
+int COFrame::VerticalRulerMode() const {
+    return impl_->vRulerMode;
+}
 
 namespace {
 // The horizontal and vertical ruler modes of 33282, 33283 and 33284.
 std::optional<std::pair<int, int>> RulerModes(int command) {
     switch (command) {
-        case kCmdRulerScale: return std::pair{0, 0};
-        case kCmdRulerMarks: return std::pair{1, 1};
-        case kCmdRulerHeaders: return std::pair{2, 1};
-        default: return std::nullopt;
+        case kCmdRulerScale:
+            return std::pair{0, 0};
+        case kCmdRulerMarks:
+            return std::pair{1, 1};
+        case kCmdRulerHeaders:
+            return std::pair{2, 1};
+        default:
+            return std::nullopt;
     }
 }
 }  // namespace
@@ -305,18 +324,41 @@ bool COFrame::OnCommand(int command) {
         return true;
     }
     switch (command) {
-        case kCmdFileNew: FileNew(); return true;
-        case kCmdInsertSheetAtEnd: InsertWorksheet(0); return true;
-        case kCmdInsertSheetBefore: InsertWorksheet(1); return true;
-        case kCmdInsertSheetAfter: InsertWorksheet(2); return true;
-        case kCmdCopySheet: CopyWorksheet(); return true;
-        case kCmdPasteSheetAtEnd: PasteWorksheet(0); return true;
-        case kCmdPasteSheetBefore: PasteWorksheet(1); return true;
-        case kCmdPasteSheetAfter: PasteWorksheet(2); return true;
-        case kCmdDeleteSheet: DeleteWorksheet(); return true;
-        case kCmdRenameSheet: RenameWorksheet(); return true;
-        case kCmdDocumentInfo: EditDocumentInfo(); return true;
-        default: break;
+        case kCmdFileNew:
+            FileNew();
+            return true;
+        case kCmdInsertSheetAtEnd:
+            InsertWorksheet(0);
+            return true;
+        case kCmdInsertSheetBefore:
+            InsertWorksheet(1);
+            return true;
+        case kCmdInsertSheetAfter:
+            InsertWorksheet(2);
+            return true;
+        case kCmdCopySheet:
+            CopyWorksheet();
+            return true;
+        case kCmdPasteSheetAtEnd:
+            PasteWorksheet(0);
+            return true;
+        case kCmdPasteSheetBefore:
+            PasteWorksheet(1);
+            return true;
+        case kCmdPasteSheetAfter:
+            PasteWorksheet(2);
+            return true;
+        case kCmdDeleteSheet:
+            DeleteWorksheet();
+            return true;
+        case kCmdRenameSheet:
+            RenameWorksheet();
+            return true;
+        case kCmdDocumentInfo:
+            EditDocumentInfo();
+            return true;
+        default:
+            break;
     }
     if (CTableView* view = CurrentView()) return view->OnCommand(command);
     return false;
@@ -327,7 +369,8 @@ bool COFrame::OnUpdateCommand(int command, CommandState& state) {
     const bool canPaste =
         open && services_.clipboard && services_.clipboard->HasFormat(kClipWorkForm);
     if (std::optional<std::pair<int, int>> modes = RulerModes(command)) {
-        state = CommandState{true, impl_->rulerTable.has_value(), impl_->hRulerMode == modes->first};
+        state =
+            CommandState{true, impl_->rulerTable.has_value(), impl_->hRulerMode == modes->first};
         return true;
     }
     switch (command) {
@@ -350,7 +393,8 @@ bool COFrame::OnUpdateCommand(int command, CommandState& state) {
         case kCmdDeleteSheet:
             state = CommandState{true, open && document_.WorkFormCount() >= 2, false};
             return true;
-        default: break;
+        default:
+            break;
     }
     if (CTableView* view = CurrentView()) return view->OnUpdateCommand(command, state);
     return false;

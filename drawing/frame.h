@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "document/engine_services.h"
-#include "platform/geometry.h"
 #include "platform/gbk_string.h"
+#include "platform/geometry.h"
 
 namespace corvane {
 
@@ -83,22 +83,22 @@ public:
     ObjectSerializer& Serializer() const;
     // Builds the page setup's background picture from a file (the picture
     // subsystem); without one a chosen picture leaves the background unchanged.
-    void SetBackPictureLoader(
-        std::function<std::unique_ptr<CBasicObj>(const std::string& path, int mode,
-                                                 const Rect& rect)> loader);
+    void SetBackPictureLoader(std::function<std::unique_ptr<CBasicObj>(const std::string& path,
+                                                                       int mode, const Rect& rect)>
+                                  loader);
     const std::function<std::unique_ptr<CBasicObj>(const std::string&, int, const Rect&)>&
     BackPictureLoader() const;
 
     // The worksheet commands as operations (what OnCommand runs).
-    bool FileNew();                              // 57600
+    bool FileNew();  // 57600
     // 33357 / 33163 / 33164 with place 0 end, 1 before, 2 after; returns the
     // new name, empty when nothing was inserted.
     GbkString InsertWorksheet(int place);
-    GbkString PasteWorksheet(int place);         // 33228 / 33229 / 33230
-    bool CopyWorksheet();                        // 33227
-    bool DeleteWorksheet();                      // 2945
-    bool RenameWorksheet();                      // 2946
-    bool EditDocumentInfo();                     // 41714
+    GbkString PasteWorksheet(int place);  // 33228 / 33229 / 33230
+    bool CopyWorksheet();                 // 33227
+    bool DeleteWorksheet();               // 2945
+    bool RenameWorksheet();               // 2946
+    bool EditDocumentInfo();              // 41714
     // The view of worksheet `index` (views are kept in worksheet order).
     CTableView* ViewOf(int index) const;
 

@@ -42,7 +42,9 @@ CTablePage* CommonPage(CWorkForm* form, const std::vector<CBasicObj*>& selection
     return page;
 }
 
-int Round1(double mm) { return static_cast<int>(std::lround(mm * 10.0)); }
+int Round1(double mm) {
+    return static_cast<int>(std::lround(mm * 10.0));
+}
 
 }  // namespace
 
@@ -66,7 +68,8 @@ bool CTableView::AlignSelection(int command) {
         case kCmdAlignBottom:
             for (CBasicObj* o : selection_) target = std::max(target, o->GetBottom());
             break;
-        default: return false;
+        default:
+            return false;
     }
     std::vector<OffsetRecord::Entry> moves;
     for (CBasicObj* o : selection_) {
@@ -148,7 +151,9 @@ bool CTableView::SpaceSelection(bool horizontally) {
     const int n = static_cast<int>(selection_.size());
     int low = 65535, high = -65535, sum = 0;
     auto lowEdge = [&](const CBasicObj* o) { return horizontally ? o->GetLeft() : o->GetTop(); };
-    auto highEdge = [&](const CBasicObj* o) { return horizontally ? o->GetRight() : o->GetBottom(); };
+    auto highEdge = [&](const CBasicObj* o) {
+        return horizontally ? o->GetRight() : o->GetBottom();
+    };
     for (CBasicObj* o : selection_) {
         low = std::min(low, lowEdge(o));
         high = std::max(high, highEdge(o));
@@ -171,7 +176,9 @@ bool CTableView::SpaceSelection(bool horizontally) {
         CBasicObj* o = sorted[i];
         int d = previousHigh + gap - lowEdge(o);
         if (o->GetLock() != kUnlocked) d = 0;
-        if (d != 0) moves.push_back(horizontally ? OffsetRecord::Entry{o, d, 0} : OffsetRecord::Entry{o, 0, d});
+        if (d != 0)
+            moves.push_back(horizontally ? OffsetRecord::Entry{o, d, 0}
+                                         : OffsetRecord::Entry{o, 0, d});
         previousHigh = highEdge(o) + d;
     }
     if (moves.empty()) return false;
@@ -205,9 +212,14 @@ bool CTableView::ChangeOrder(int command) {
             list.insert(list.begin(), std::move(o));
             break;
         }
-        case kCmdRaiseOne: std::swap(list[index], list[index + 1]); break;
-        case kCmdLowerOne: std::swap(list[index], list[index - 1]); break;
-        default: return false;
+        case kCmdRaiseOne:
+            std::swap(list[index], list[index + 1]);
+            break;
+        case kCmdLowerOne:
+            std::swap(list[index], list[index - 1]);
+            break;
+        default:
+            return false;
     }
     object->Invalidate(this, true);
     SetDocumentModified();
@@ -246,8 +258,9 @@ bool CTableView::LockAbsolutely() {
     if (!workForm_ || IsProtected() || selection_.empty()) return false;
     Prompter* prompter = frame_.Services().prompter;
     if (!prompter) return false;
-    const MsgAnswer answer = prompter->Ask(Message{ResText(41602, "注意：绝对锁定后的对象不能再解锁!"),
-                                                   AppTitle(), MsgIcon::Question, MsgButtons::OkCancel});
+    const MsgAnswer answer =
+        prompter->Ask(Message{ResText(41602, "注意：绝对锁定后的对象不能再解锁!"), AppTitle(),
+                              MsgIcon::Question, MsgButtons::OkCancel});
     if (answer != MsgAnswer::Ok) return false;
     RecordUndo(std::make_unique<ObjectStateRecord>(*this, selection_));
     for (CBasicObj* o : selection_) {
@@ -369,7 +382,8 @@ bool CTableView::ObjectProperties() {
                 o->SetLock(out->locked ? kLocked : kUnlocked);
                 o->SetNoPrint(out->noPrint ? 1 : 0);
                 break;
-            default: break;
+            default:
+                break;
         }
         o->Invalidate(this, true);
         if (!o->GetParent() && o->GetWrapMode() != 0) ReflowBodyText(o->GetPageIndex());
@@ -385,26 +399,59 @@ bool CTableView::OnObjectCommand(int command) {
         case kCmdAlignLeft:
         case kCmdAlignRight:
         case kCmdAlignTop:
-        case kCmdAlignBottom: AlignSelection(command); return true;
-        case kCmdCentreHorizontally: CentreSelection(true); return true;
-        case kCmdCentreVertically: CentreSelection(false); return true;
-        case kCmdSameWidth: SameSizeSelection(true, false); return true;
-        case kCmdSameHeight: SameSizeSelection(false, true); return true;
-        case kCmdSameSize: SameSizeSelection(true, true); return true;
-        case kCmdSpaceHorizontally: SpaceSelection(true); return true;
-        case kCmdSpaceVertically: SpaceSelection(false); return true;
+        case kCmdAlignBottom:
+            AlignSelection(command);
+            return true;
+        case kCmdCentreHorizontally:
+            CentreSelection(true);
+            return true;
+        case kCmdCentreVertically:
+            CentreSelection(false);
+            return true;
+        case kCmdSameWidth:
+            SameSizeSelection(true, false);
+            return true;
+        case kCmdSameHeight:
+            SameSizeSelection(false, true);
+            return true;
+        case kCmdSameSize:
+            SameSizeSelection(true, true);
+            return true;
+        case kCmdSpaceHorizontally:
+            SpaceSelection(true);
+            return true;
+        case kCmdSpaceVertically:
+            SpaceSelection(false);
+            return true;
         case kCmdBringToTop:
         case kCmdSendToBottom:
         case kCmdRaiseOne:
-        case kCmdLowerOne: ChangeOrder(command); return true;
-        case kCmdAboveText: SetSelectionLayer(true); return true;
-        case kCmdBelowText: SetSelectionLayer(false); return true;
-        case kCmdLockSelected: ToggleLock(); return true;
-        case kCmdLockAbsolutely: LockAbsolutely(); return true;
-        case kCmdGroup: GroupSelection(); return true;
-        case kCmdUngroup: UngroupSelection(); return true;
-        case kCmdObjectProperties: ObjectProperties(); return true;
-        default: return false;
+        case kCmdLowerOne:
+            ChangeOrder(command);
+            return true;
+        case kCmdAboveText:
+            SetSelectionLayer(true);
+            return true;
+        case kCmdBelowText:
+            SetSelectionLayer(false);
+            return true;
+        case kCmdLockSelected:
+            ToggleLock();
+            return true;
+        case kCmdLockAbsolutely:
+            LockAbsolutely();
+            return true;
+        case kCmdGroup:
+            GroupSelection();
+            return true;
+        case kCmdUngroup:
+            UngroupSelection();
+            return true;
+        case kCmdObjectProperties:
+            ObjectProperties();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -456,7 +503,8 @@ bool CTableView::OnUpdateObjectCommand(int command, CommandState& state) {
             state = CommandState{true, open && n >= 1, primary && primary->GetLock() == kLocked};
             return true;
         case kCmdLockAbsolutely:
-            state = CommandState{true, open && n >= 1, primary && primary->GetLock() == kAbsolutelyLocked};
+            state = CommandState{true, open && n >= 1,
+                                 primary && primary->GetLock() == kAbsolutelyLocked};
             return true;
         case kCmdGroup:
             state = CommandState{true, open && n >= 2 && CommonPage(workForm_, selection_), false};
@@ -467,7 +515,8 @@ bool CTableView::OnUpdateObjectCommand(int command, CommandState& state) {
                                      TopLevelPage(workForm_, primary),
                                  false};
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

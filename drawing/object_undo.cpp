@@ -188,7 +188,8 @@ bool ObjectPresenceRecord::Apply(UndoManager& manager) {
         for (Entry& e : entries_) {  // ascending indices: each lands where it was
             const auto at = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, e.index)),
                                                   page_->Objects.size());
-            page_->Objects.insert(page_->Objects.begin() + static_cast<std::ptrdiff_t>(at), std::move(e.owned));
+            page_->Objects.insert(page_->Objects.begin() + static_cast<std::ptrdiff_t>(at),
+                                  std::move(e.owned));
         }
         entries_.clear();
     }
@@ -198,11 +199,12 @@ bool ObjectPresenceRecord::Apply(UndoManager& manager) {
 
 // --- grouping ------------------------------------------------------------------------------
 
-std::unique_ptr<GroupingRecord> GroupingRecord::ForGrouping(CTableView& view, CTablePage& page,
-                                                            const std::vector<CBasicObj*>& objects) {
+std::unique_ptr<GroupingRecord> GroupingRecord::ForGrouping(
+    CTableView& view, CTablePage& page, const std::vector<CBasicObj*>& objects) {
     std::unique_ptr<GroupingRecord> r(new GroupingRecord(view, page));
     r->applyUngroups_ = true;
-    for (CBasicObj* o : objects) r->members_.push_back(Member{o, page.ObjectIndex(o), o->GetLock(), Rect{}});
+    for (CBasicObj* o : objects)
+        r->members_.push_back(Member{o, page.ObjectIndex(o), o->GetLock(), Rect{}});
     return r;
 }
 
@@ -260,8 +262,9 @@ bool GroupingRecord::Ungroup(UndoManager& manager) {
     // Back to their former places, lowest index first.
     std::vector<std::size_t> order(members_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::size_t a, std::size_t b) { return members_[a].pageIndex < members_[b].pageIndex; });
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return members_[a].pageIndex < members_[b].pageIndex;
+    });
     for (std::size_t k : order) {
         std::unique_ptr<CBasicObj>& child = children[k];
         const Member& m = members_[k];
@@ -272,7 +275,8 @@ bool GroupingRecord::Ungroup(UndoManager& manager) {
         child->SetPageIndex(view_.WorkForm()->PageIndex(page_));
         const auto at = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, m.pageIndex)),
                                               page_->Objects.size());
-        page_->Objects.insert(page_->Objects.begin() + static_cast<std::ptrdiff_t>(at), std::move(child));
+        page_->Objects.insert(page_->Objects.begin() + static_cast<std::ptrdiff_t>(at),
+                              std::move(child));
     }
     manager.Record(std::move(opposite));
     Repaint(view_);
@@ -299,8 +303,10 @@ bool GroupingRecord::Regroup(UndoManager& manager) {
     CGroupObj* group = group_;
     group->SetRectRaw(groupRect_);
     group->Scale = groupScale_;
-    const auto at = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, groupIndex_)), page_->Objects.size());
-    page_->Objects.insert(page_->Objects.begin() + static_cast<std::ptrdiff_t>(at), std::move(ownedGroup_));
+    const auto at = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, groupIndex_)),
+                                          page_->Objects.size());
+    page_->Objects.insert(page_->Objects.begin() + static_cast<std::ptrdiff_t>(at),
+                          std::move(ownedGroup_));
     // Children go in directly: their rectangles are the recorded ones relative
     // to the group, and AddChild's union rule must not move the group.
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -319,7 +325,8 @@ bool GroupingRecord::Regroup(UndoManager& manager) {
 
 // --- pages -------------------------------------------------------------------------------
 
-std::unique_ptr<PagePresenceRecord> PagePresenceRecord::ForInsertion(CTableView& view, CTablePage* page) {
+std::unique_ptr<PagePresenceRecord> PagePresenceRecord::ForInsertion(CTableView& view,
+                                                                     CTablePage* page) {
     std::unique_ptr<PagePresenceRecord> r(new PagePresenceRecord(view));
     r->page_ = page;
     return r;

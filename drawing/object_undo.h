@@ -26,7 +26,8 @@ public:
         CBasicObj* object;
         int dx, dy;
     };
-    OffsetRecord(CTableView& view, std::vector<Entry> entries) : view_(view), entries_(std::move(entries)) {}
+    OffsetRecord(CTableView& view, std::vector<Entry> entries)
+        : view_(view), entries_(std::move(entries)) {}
     bool Apply(UndoManager& manager) override;
     const std::vector<Entry>& Entries() const { return entries_; }
 
@@ -84,8 +85,8 @@ private:
 class ObjectPresenceRecord : public UndoRecord {
 public:
     // Made before the objects are added to the page.
-    static std::unique_ptr<ObjectPresenceRecord> ForInsertion(CTableView& view, CTablePage& page,
-                                                              const std::vector<CBasicObj*>& objects);
+    static std::unique_ptr<ObjectPresenceRecord> ForInsertion(
+        CTableView& view, CTablePage& page, const std::vector<CBasicObj*>& objects);
     // Made before the objects (all in the page's list) are removed. The
     // remover hands each removed object to Adopt.
     static std::unique_ptr<ObjectPresenceRecord> ForRemoval(CTableView& view, CTablePage& page,
@@ -97,8 +98,8 @@ public:
 private:
     struct Entry {
         CBasicObj* object;
-        int index;                          // index in the page's list when present
-        std::unique_ptr<CBasicObj> owned;   // held while the object is off the page
+        int index;                         // index in the page's list when present
+        std::unique_ptr<CBasicObj> owned;  // held while the object is off the page
     };
     ObjectPresenceRecord(CTableView& view, CTablePage& page) : view_(view), page_(&page) {}
     CTableView& view_;
@@ -114,16 +115,17 @@ class GroupingRecord : public UndoRecord {
 public:
     struct Member {
         CBasicObj* object;
-        int pageIndex;      // index in the page's list when ungrouped
-        int lock;           // lock state when ungrouped
-        Rect rectInGroup;   // raw rectangle relative to the group
+        int pageIndex;     // index in the page's list when ungrouped
+        int lock;          // lock state when ungrouped
+        Rect rectInGroup;  // raw rectangle relative to the group
     };
     // Made by grouping, before the objects move: Apply ungroups. The group
     // does not exist yet; Attach tells the record once it is on the page.
     static std::unique_ptr<GroupingRecord> ForGrouping(CTableView& view, CTablePage& page,
                                                        const std::vector<CBasicObj*>& objects);
     // Made by ungrouping, before anything moves: Apply groups again.
-    static std::unique_ptr<GroupingRecord> ForUngrouping(CTableView& view, CTablePage& page, CGroupObj& group);
+    static std::unique_ptr<GroupingRecord> ForUngrouping(CTableView& view, CTablePage& page,
+                                                         CGroupObj& group);
     // The group the grouping made, with its final rectangle; the members'
     // rectangles relative to it are read from its children.
     void AttachGroup(CGroupObj& group);

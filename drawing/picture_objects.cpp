@@ -163,7 +163,9 @@ void CImage::SerializeImage(Archive& ar) {
         ImageMode = ar.ReadInt();
 }
 
-void CImage::Serialize(Archive& ar) { SerializeImage(ar); }
+void CImage::Serialize(Archive& ar) {
+    SerializeImage(ar);
+}
 
 void CImage::DumpFields(JsonWriter& json) const {
     CBasicObj::DumpFields(json);
@@ -256,9 +258,13 @@ std::unique_ptr<CPersistent> COleItem::ClonePersistent() const {
     return std::make_unique<COleItem>(*this);
 }
 
-void COleItem::Serialize(Archive& ar) { SerializeBlob(ar, Bytes, "an OLE item"); }
+void COleItem::Serialize(Archive& ar) {
+    SerializeBlob(ar, Bytes, "an OLE item");
+}
 
-void COleItem::DumpFields(JsonWriter& json) const { DumpBlob(json, Bytes); }
+void COleItem::DumpFields(JsonWriter& json) const {
+    DumpBlob(json, Bytes);
+}
 
 std::unique_ptr<CBasicObj> COleObj::Clone() const {
     auto c = std::make_unique<COleObj>();

@@ -18,7 +18,9 @@ namespace {
 constexpr Colour kShadowColour = 0x404040;
 constexpr int kShadowOffset = 2;
 
-ObjectView* ResolveTableView(CTableView* view) { return view; }
+ObjectView* ResolveTableView(CTableView* view) {
+    return view;
+}
 
 int UndoLimit(const COFrame& frame) {
     AppProfile* profile = frame.Services().profile;
@@ -28,7 +30,10 @@ int UndoLimit(const COFrame& frame) {
 }  // namespace
 
 CTableView::CTableView(COFrame& frame, CWorkForm* workForm, int controlId, ViewHost* host)
-    : frame_(frame), workForm_(workForm), controlId_(controlId), host_(host),
+    : frame_(frame),
+      workForm_(workForm),
+      controlId_(controlId),
+      host_(host),
       undo_(std::make_unique<UndoManager>(&frame.Document(), UndoLimit(frame))) {
     SetObjectViewResolver(&ResolveTableView);
     undo_->SetStepHandler([this](bool) { Redraw(); });
@@ -49,7 +54,9 @@ void CTableView::TakeWorksheetZoom() {
     PlaceVisiblePages();
 }
 
-CTableView::~CTableView() { StopAutoScroll(); }
+CTableView::~CTableView() {
+    StopAutoScroll();
+}
 
 void CTableView::Attach(CWorkForm* workForm) {
     if (workForm == workForm_) return;
@@ -62,15 +69,21 @@ void CTableView::Attach(CWorkForm* workForm) {
     UpdateScrollSize();
 }
 
-bool CTableView::IsProtected() const { return frame_.Document().IsProtected(); }
+bool CTableView::IsProtected() const {
+    return frame_.Document().IsProtected();
+}
 
 void CTableView::Redraw() {
     if (host_) host_->InvalidateAll();
 }
 
-int CTableView::Zoom() const { return zoom_; }
+int CTableView::Zoom() const {
+    return zoom_;
+}
 
-void CTableView::SetZoom(int percent) { SetZoom(1, percent); }
+void CTableView::SetZoom(int percent) {
+    SetZoom(1, percent);
+}
 
 std::optional<int> CTableView::ComputeZoom(int mode, int a) const {
     if (!workForm_) return std::nullopt;
@@ -82,14 +95,29 @@ std::optional<int> CTableView::ComputeZoom(int mode, int a) const {
     const int cw = client.cx, ch = client.cy;
     int percent;
     switch (mode) {
-        case 0: percent = zoom_ + a; break;
-        case 1: percent = a; break;
-        case 2: percent = (cw - 9) * 100 / pw; break;
-        case 3: percent = (ch - 9) * 100 / ph; break;
-        case 4: percent = std::min((cw - 9) * 100 / pw, (ch - 9) * 100 / ph); break;
-        case 5: percent = std::min((cw - 9) * 100 / (2 * pw + 3), (ch - 9) * 100 / ph); break;
-        case 6: percent = a != 0 ? a : (cw - 15) * 100 / (5 * pw) - 1; break;
-        default: return std::nullopt;
+        case 0:
+            percent = zoom_ + a;
+            break;
+        case 1:
+            percent = a;
+            break;
+        case 2:
+            percent = (cw - 9) * 100 / pw;
+            break;
+        case 3:
+            percent = (ch - 9) * 100 / ph;
+            break;
+        case 4:
+            percent = std::min((cw - 9) * 100 / pw, (ch - 9) * 100 / ph);
+            break;
+        case 5:
+            percent = std::min((cw - 9) * 100 / (2 * pw + 3), (ch - 9) * 100 / ph);
+            break;
+        case 6:
+            percent = a != 0 ? a : (cw - 15) * 100 / (5 * pw) - 1;
+            break;
+        default:
+            return std::nullopt;
     }
     return std::clamp(percent, 10, 400);
 }
@@ -120,7 +148,9 @@ void CTableView::OnSize() {
     UpdateScrollSize();
 }
 
-int CTableView::CurrentPageIndex() const { return currentPage_; }
+int CTableView::CurrentPageIndex() const {
+    return currentPage_;
+}
 
 void CTableView::SetCurrentPage(int index) {
     if (!workForm_ || index < 0 || index >= workForm_->PageCount()) return;
@@ -131,28 +161,39 @@ CTablePage* CTableView::CurrentPage() const {
     return workForm_ ? workForm_->GetPage(currentPage_) : nullptr;
 }
 
-int CTableView::GetPageCount() const { return workForm_ ? workForm_->PageCount() : 0; }
+int CTableView::GetPageCount() const {
+    return workForm_ ? workForm_->PageCount() : 0;
+}
 
 int CTableView::Dpi() const {
     if (dpiOverride_ > 0) return dpiOverride_;
     return host_ ? host_->DotsPerInch() : 96;
 }
 
-int CTableView::ToDevice(int units) const { return UnitsToPixels(units, zoom_, Dpi()); }
+int CTableView::ToDevice(int units) const {
+    return UnitsToPixels(units, zoom_, Dpi());
+}
 
-int CTableView::ToUnits(int pixels) const { return corvane::PixelsToUnits(pixels, zoom_, Dpi()); }
+int CTableView::ToUnits(int pixels) const {
+    return corvane::PixelsToUnits(pixels, zoom_, Dpi());
+}
 
-int CTableView::PixelsToUnits(int pixels) const { return ToUnits(pixels); }
+int CTableView::PixelsToUnits(int pixels) const {
+    return ToUnits(pixels);
+}
 
 Rect CTableView::DocumentToPixels(const Rect& r) const {
     return Rect{ToDevice(r.left), ToDevice(r.top), ToDevice(r.right), ToDevice(r.bottom)};
 }
 
-Size CTableView::DocumentToPixels(Size s) const { return Size{ToDevice(s.cx), ToDevice(s.cy)}; }
+Size CTableView::DocumentToPixels(Size s) const {
+    return Size{ToDevice(s.cx), ToDevice(s.cy)};
+}
 
 Size CTableView::PagePixelSize() const {
     if (!workForm_) return Size{1, 1};
-    return Size{std::max(1, ToDevice(workForm_->PageWidth)), std::max(1, ToDevice(workForm_->PageHeight))};
+    return Size{std::max(1, ToDevice(workForm_->PageWidth)),
+                std::max(1, ToDevice(workForm_->PageHeight))};
 }
 
 void CTableView::Arrange() {
@@ -227,7 +268,9 @@ void CTableView::PlaceVisiblePages() {
     if (!currentShown) currentPageRect_ = Rect{0, -32767, w, -32767 + h};
 }
 
-Point CTableView::ScrollOffset() const { return Point{std::max(0, -originX_), std::max(0, -originY_)}; }
+Point CTableView::ScrollOffset() const {
+    return Point{std::max(0, -originX_), std::max(0, -originY_)};
+}
 
 Size CTableView::ScrollRange() const {
     const Size client = host_ ? host_->ClientSize() : Size{};
@@ -245,7 +288,8 @@ Size CTableView::DeskSize() const {
 
 void CTableView::UpdateScrollSizes() {
     const Size client = host_ ? host_->ClientSize() : Size{};
-    scrollDivisor_ = std::max(1, (totalHeight_ - client.cy + 8) / std::max(1, 32767 - client.cy) + 1);
+    scrollDivisor_ =
+        std::max(1, (totalHeight_ - client.cy + 8) / std::max(1, 32767 - client.cy) + 1);
     if (!host_) return;
     const Point target = ScrollOffset();
     host_->SetScrollSize(DeskSize());
@@ -375,17 +419,25 @@ Point CTableView::PageOrigin(int pageIndex) const {
     return Point{r.left, r.top};
 }
 
-int CTableView::ProtectType() const { return frame_.Document().ProtectType; }
+int CTableView::ProtectType() const {
+    return frame_.Document().ProtectType;
+}
 
-AppProfile* CTableView::Profile() const { return frame_.Services().profile; }
+AppProfile* CTableView::Profile() const {
+    return frame_.Services().profile;
+}
 
-bool CTableView::IsAltDown() const { return host_ && host_->IsKeyDown(KeyState::Alt); }
+bool CTableView::IsAltDown() const {
+    return host_ && host_->IsKeyDown(KeyState::Alt);
+}
 
 bool CTableView::IsSelected(const CBasicObj* object) const {
     return object && std::find(selection_.begin(), selection_.end(), object) != selection_.end();
 }
 
-void CTableView::SetDocumentModified() { frame_.Document().SetModified(true); }
+void CTableView::SetDocumentModified() {
+    frame_.Document().SetModified(true);
+}
 
 void CTableView::ReflowBodyText(int pageIndex) {
     CTablePage* page = workForm_ ? workForm_->GetPage(pageIndex) : nullptr;
@@ -394,9 +446,13 @@ void CTableView::ReflowBodyText(int pageIndex) {
     if (host_) host_->Invalidate(PageDeviceRect(pageIndex));
 }
 
-UndoManager& CTableView::GetUndoManager() { return *undo_; }
+UndoManager& CTableView::GetUndoManager() {
+    return *undo_;
+}
 
-void CTableView::RecordUndo(std::unique_ptr<UndoRecord> record) { undo_->Record(std::move(record)); }
+void CTableView::RecordUndo(std::unique_ptr<UndoRecord> record) {
+    undo_->Record(std::move(record));
+}
 
 namespace {
 bool HoldsObject(const CBasicObj& owner, const CBasicObj* object) {
@@ -500,13 +556,18 @@ void CTableView::AutoScrollTick() {
     const int maxX = std::max(0, totalWidth_ - client.cx);
     const int maxY = totalHeight_ > client.cy ? totalHeight_ + 9 - client.cy : 0;
     Point target = scroll;
-    if (cursor.x < 0) target.x -= lineX;
-    else if (cursor.x >= client.cx) target.x += lineX;
-    if (cursor.y < 0) target.y -= lineY;
-    else if (cursor.y >= client.cy) target.y += lineY;
+    if (cursor.x < 0)
+        target.x -= lineX;
+    else if (cursor.x >= client.cx)
+        target.x += lineX;
+    if (cursor.y < 0)
+        target.y -= lineY;
+    else if (cursor.y >= client.cy)
+        target.y += lineY;
     target.x = std::clamp(target.x, 0, maxX);
     target.y = std::clamp(target.y, 0, maxY);
-    const bool outside = cursor.x < 0 || cursor.x >= client.cx || cursor.y < 0 || cursor.y >= client.cy;
+    const bool outside =
+        cursor.x < 0 || cursor.x >= client.cx || cursor.y < 0 || cursor.y >= client.cy;
     if (!outside) return;
     if (target != scroll) {
         host_->ScrollTo(target);
@@ -585,7 +646,8 @@ bool CTableView::PageSetup() {
     std::optional<PageSetupData> result = dialogs->PageSetup(PageSetupFromWorkForm(*workForm_));
     if (!result) return false;
     const int pagesBefore = workForm_->PageCount();
-    ApplyPageSetup(frame_.Document(), *workForm_, *result, frame_.BackPictureLoader(), &currentPage_);
+    ApplyPageSetup(frame_.Document(), *workForm_, *result, frame_.BackPictureLoader(),
+                   &currentPage_);
     if (workForm_->PageCount() < pagesBefore) selection_.clear();
     UpdateScrollSize();
     Redraw();
@@ -618,16 +680,35 @@ void CTableView::DeleteTrailingBlankPages() {
 
 bool CTableView::OnCommand(int command) {
     switch (command) {
-        case kCmdInsertPageBefore: InsertPage(false); return true;
-        case kCmdInsertPageAfter: InsertPage(true); return true;
-        case kCmdCopyPage: CopyPage(); return true;
-        case kCmdPastePage: PastePage(); return true;
-        case kCmdDeletePage: DeleteCurrentPage(); return true;
-        case kCmdPageSetup: PageSetup(); return true;
-        case kCmdWatermark: EditWatermark(); return true;
-        case kCmdEditUndo: undo_->Undo(); return true;
-        case kCmdEditRedo: undo_->Redo(); return true;
-        default: return OnObjectCommand(command);
+        case kCmdInsertPageBefore:
+            InsertPage(false);
+            return true;
+        case kCmdInsertPageAfter:
+            InsertPage(true);
+            return true;
+        case kCmdCopyPage:
+            CopyPage();
+            return true;
+        case kCmdPastePage:
+            PastePage();
+            return true;
+        case kCmdDeletePage:
+            DeleteCurrentPage();
+            return true;
+        case kCmdPageSetup:
+            PageSetup();
+            return true;
+        case kCmdWatermark:
+            EditWatermark();
+            return true;
+        case kCmdEditUndo:
+            undo_->Undo();
+            return true;
+        case kCmdEditRedo:
+            undo_->Redo();
+            return true;
+        default:
+            return OnObjectCommand(command);
     }
 }
 
@@ -646,7 +727,8 @@ bool CTableView::OnUpdateCommand(int command, CommandState& state) {
             state = CommandState{true, CurrentPage() != nullptr, false};
             return true;
         case kCmdPastePage:
-            state = CommandState{true, open && clipboard && clipboard->HasFormat(kClipTablePage), false};
+            state = CommandState{true, open && clipboard && clipboard->HasFormat(kClipTablePage),
+                                 false};
             return true;
         case kCmdEditUndo:
             state = CommandState{true, open && undo_->CanUndo(), false};
@@ -654,7 +736,8 @@ bool CTableView::OnUpdateCommand(int command, CommandState& state) {
         case kCmdEditRedo:
             state = CommandState{true, open && undo_->CanRedo(), false};
             return true;
-        default: return OnUpdateObjectCommand(command, state);
+        default:
+            return OnUpdateObjectCommand(command, state);
     }
 }
 

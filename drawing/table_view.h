@@ -78,10 +78,10 @@ public:
     // --- added by the engine -------------------------------------------------
     // Gap between pages and around them on the desk, pixels; desk colour.
     static constexpr int kPageGap = 3;
-    static constexpr Colour kDeskColour = 0x808080;   // button shadow
+    static constexpr Colour kDeskColour = 0x808080;  // button shadow
     static constexpr Colour kPageFrameColour = 0xA00000;
     static constexpr Colour kMarginMarkColour = 0xC0C0C0;
-    static constexpr int kMarginMarkLength = 60;      // document units
+    static constexpr int kMarginMarkLength = 60;  // document units
 
     // Page count of the worksheet (IPage::GetPageCount).
     int GetPageCount() const;
@@ -98,12 +98,12 @@ public:
     void SetShowPageFrames(bool show) { showPageFrames_ = show; }
 
     // The page commands as operations (what OnCommand runs).
-    bool InsertPage(bool after);   // 2914 / 2915
-    bool CopyPage();               // 33053
-    bool PastePage();              // 33054
-    bool DeleteCurrentPage();      // 33058
-    bool PageSetup();              // 2873
-    bool EditWatermark();          // 41704
+    bool InsertPage(bool after);  // 2914 / 2915
+    bool CopyPage();              // 33053
+    bool PastePage();             // 33054
+    bool DeleteCurrentPage();     // 33058
+    bool PageSetup();             // 2873
+    bool EditWatermark();         // 41704
 
     // --- the arrangement of the pages (client pixels) ------------------------
     // The page at the current zoom, at least 1 pixel each way.
@@ -181,17 +181,17 @@ public:
     // --- object arrangement on the selection (object_commands.cpp) ----------
     bool OnObjectCommand(int command);
     bool OnUpdateObjectCommand(int command, CommandState& state);
-    bool AlignSelection(int command);          // 33025, 33044, 33034, 33035
-    bool CentreSelection(bool horizontally);   // 33038, 33037
-    bool SameSizeSelection(bool width, bool height);   // 33341..33343
-    bool SpaceSelection(bool horizontally);    // 33339, 33340
-    bool ChangeOrder(int command);             // 33045..33048
-    bool SetSelectionLayer(bool aboveText);    // 41717, 41718
-    bool ToggleLock();                         // 33060
-    bool LockAbsolutely();                     // 33155
-    bool GroupSelection();                     // 33159
-    bool UngroupSelection();                   // 33160
-    bool ObjectProperties();                   // 33158
+    bool AlignSelection(int command);                 // 33025, 33044, 33034, 33035
+    bool CentreSelection(bool horizontally);          // 33038, 33037
+    bool SameSizeSelection(bool width, bool height);  // 33341..33343
+    bool SpaceSelection(bool horizontally);           // 33339, 33340
+    bool ChangeOrder(int command);                    // 33045..33048
+    bool SetSelectionLayer(bool aboveText);           // 41717, 41718
+    bool ToggleLock();                                // 33060
+    bool LockAbsolutely();                            // 33155
+    bool GroupSelection();                            // 33159
+    bool UngroupSelection();                          // 33160
+    bool ObjectProperties();                          // 33158
 
 private:
     bool IsProtected() const;

@@ -64,7 +64,8 @@ bool WriteFileAssociation(RegistryStore& store, const std::string& programName,
     ok = ok && store.SetValue(RegistryHive::ClassesRoot, program + Gbk("\\DefaultIcon"), {}, full);
     ok = ok && store.SetValue(RegistryHive::ClassesRoot, OpenCommandKey(programName), {},
                               Gbk("\"") + full + Gbk("\"  \"%1\""));
-    if (!xdgDataHome.empty()) WriteDesktopAssociation(programName, fullPath, xdgDataHome, xdgConfigHome);
+    if (!xdgDataHome.empty())
+        WriteDesktopAssociation(programName, fullPath, xdgDataHome, xdgConfigHome);
     return ok;
 }
 
@@ -92,8 +93,12 @@ bool WriteDesktopAssociation(const std::string& programName, const std::string& 
         "Comment=Page-layout word processor\n"
         "Comment[zh_CN]=排版文字处理\n"
         "Icon=x-office-document\n"
-        "Exec=" + ExecArgument(fullPath) + " %f\n"
-        "MimeType=" + std::string(kVwdMimeType) + ";\n"
+        "Exec=" +
+        ExecArgument(fullPath) +
+        " %f\n"
+        "MimeType=" +
+        std::string(kVwdMimeType) +
+        ";\n"
         "Terminal=false\n"
         "Categories=Office;WordProcessor;\n";
     bool desktopOk = MakeDirectories(applications) &&

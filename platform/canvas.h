@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/geometry.h"
 #include "platform/gbk_string.h"
+#include "platform/geometry.h"
 
 namespace corvane {
 
@@ -21,20 +21,20 @@ struct Pen {
 };
 
 struct Brush {
-    bool none = false;    // hollow brush
+    bool none = false;  // hollow brush
     Colour colour = 0xFFFFFF;
-    int hatch = 99;       // Windows hatch style 0..5; 99 solid
+    int hatch = 99;  // Windows hatch style 0..5; 99 solid
     friend bool operator==(const Brush&, const Brush&) = default;
 };
 
 struct FontSpec {
     GbkString face;
-    int height = 12;      // pixels, character height
+    int height = 12;  // pixels, character height
     int weight = 400;
     bool italic = false;
     bool underline = false;
     bool strikeout = false;
-    int escapement = 0;   // tenths of a degree, counter-clockwise
+    int escapement = 0;  // tenths of a degree, counter-clockwise
     int charset = 134;
     friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
@@ -62,7 +62,7 @@ public:
     virtual void SetTransparentText(bool transparent) = 0;
 
     virtual void FillRect(const Rect& r, Colour colour) = 0;
-    virtual void DrawRect(const Rect& r) = 0;       // pen outline, brush fill
+    virtual void DrawRect(const Rect& r) = 0;  // pen outline, brush fill
     virtual void DrawEllipse(const Rect& r) = 0;
     virtual void DrawLine(Point a, Point b) = 0;
     virtual void DrawPolyline(const std::vector<Point>& points) = 0;

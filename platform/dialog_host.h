@@ -16,28 +16,28 @@ namespace corvane {
 
 // Page setup of one worksheet, shown in millimetres and in portrait terms.
 struct PageSetupData {
-    int paperIndex = 1;          // index into the paper list; the last entry is "自定义"
-    int widthMm = 210;           // 10 .. 9999
-    int heightMm = 297;          // 10 .. 9999
+    int paperIndex = 1;  // index into the paper list; the last entry is "自定义"
+    int widthMm = 210;   // 10 .. 9999
+    int heightMm = 297;  // 10 .. 9999
     bool landscape = false;
     int topMm = 20, bottomMm = 20, leftMm = 20, rightMm = 20;  // 0 .. 50
-    int headerMm = 15;           // 0 .. 100
-    int footerMm = 17;           // 0 .. 100
-    int columns = 1;             // 1 .. 5
-    int columnGapMm = 6;         // 0 .. 50 (6.5 mm stored as 65 shows as 6)
+    int headerMm = 15;                                         // 0 .. 100
+    int footerMm = 17;                                         // 0 .. 100
+    int columns = 1;                                           // 1 .. 5
+    int columnGapMm = 6;                 // 0 .. 50 (6.5 mm stored as 65 shows as 6)
     std::uint32_t backColor = 0xFFFFFF;  // 0xFF000000 is the picker's automatic value
     std::string backPicturePath;         // UTF-8 file name; empty: no picture
-    int backPictureMode = 0;     // 0 none, 1 centred, 2 tiled, 3 stretched
+    int backPictureMode = 0;             // 0 none, 1 centred, 2 tiled, 3 stretched
     bool drawRowLine = false;
     std::uint32_t rowLineColor = 0xC0C0C0;
     friend bool operator==(const PageSetupData&, const PageSetupData&) = default;
 };
 
 struct WatermarkData {
-    GbkString text;            // empty removes the watermark ("删除")
+    GbkString text;  // empty removes the watermark ("删除")
     GbkString fontName;
-    int fontSize = 5000;       // 6000, 5000 or 4000 (0.01 mm)
-    bool horizontal = false;   // false: diagonal ("倾斜")
+    int fontSize = 5000;                  // 6000, 5000 or 4000 (0.01 mm)
+    bool horizontal = false;              // false: diagonal ("倾斜")
     std::vector<GbkString> fontFamilies;  // in: the families the font combo offers
     friend bool operator==(const WatermarkData&, const WatermarkData&) = default;
 };
@@ -52,9 +52,9 @@ enum class FileDialogMode { Open, Save };
 
 struct FileDialogRequest {
     FileDialogMode mode = FileDialogMode::Open;
-    GbkString filter;          // "描述|*.a;*.b|描述|*.c||" as the program writes it
+    GbkString filter;  // "描述|*.a;*.b|描述|*.c||" as the program writes it
     GbkString defaultExtension;
-    std::string initialPath;   // UTF-8
+    std::string initialPath;  // UTF-8
     bool mustExist = true;
 };
 
@@ -75,8 +75,8 @@ struct ObjectPropertiesData {
     int hatchStyle = 99;  // 0..5, 99 none
     std::uint32_t hatchColor = 0;
     std::uint32_t lineColor = 0;
-    int lineStyle = 5;    // pen style, 5 no line
-    int lineWidth = 1;    // document units
+    int lineStyle = 5;  // pen style, 5 no line
+    int lineWidth = 1;  // document units
     // "其它": "&P.保护" and "&R.不打印".
     bool locked = false;
     bool noPrint = false;
@@ -101,7 +101,8 @@ public:
     // The colour dialog seeded with a colour (0x00BBGGRR).
     virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
     // The object properties sheet; the default cancels.
-    virtual std::optional<ObjectPropertiesData> ObjectProperties(const ObjectPropertiesData& current) {
+    virtual std::optional<ObjectPropertiesData> ObjectProperties(
+        const ObjectPropertiesData& current) {
         return std::nullopt;
     }
 };

@@ -52,8 +52,11 @@ bool IsAscii(std::string_view s) {
 // start one (so a stray byte is replaced on its own).
 std::size_t Utf8SequenceLength(const unsigned char* s, std::size_t left) {
     unsigned char b = s[0];
-    std::size_t n = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3
-                                                             : (b & 0xF8) == 0xF0 ? 4 : 1;
+    std::size_t n = b < 0x80             ? 1
+                    : (b & 0xE0) == 0xC0 ? 2
+                    : (b & 0xF0) == 0xE0 ? 3
+                    : (b & 0xF8) == 0xF0 ? 4
+                                         : 1;
     // A sequence cut off at the end of the text counts as one character.
     std::size_t have = n < left ? n : left;
     for (std::size_t i = 1; i < have; ++i)
@@ -61,7 +64,9 @@ std::size_t Utf8SequenceLength(const unsigned char* s, std::size_t left) {
     return have;
 }
 
-bool IsGbkTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+bool IsGbkTrailByte(unsigned char b) {
+    return b >= 0x40 && b <= 0xFE && b != 0x7F;
+}
 
 // Runs iconv over the whole input. On a sequence it cannot convert, calls
 // skip(in, left) which appends a replacement to out and returns how many input
@@ -110,11 +115,11 @@ std::string Convert(Converter& conv, std::string_view input, Skip skip) {
 
 GbkString GbkString::FromUtf8(std::string_view utf8) {
     if (IsAscii(utf8)) return GbkString(std::string(utf8));
-    return GbkString(Convert(ToGbk(), utf8,
-                             [](const unsigned char* s, std::size_t left, std::string& out) {
-                                 out += '?';
-                                 return Utf8SequenceLength(s, left);
-                             }));
+    return GbkString(
+        Convert(ToGbk(), utf8, [](const unsigned char* s, std::size_t left, std::string& out) {
+            out += '?';
+            return Utf8SequenceLength(s, left);
+        }));
 }
 
 std::string GbkString::ToUtf8() const {

@@ -42,10 +42,14 @@ private:
 };
 
 // A UTF-8 source literal converted to GBK: Gbk("工作表").
-inline GbkString Gbk(std::string_view utf8) { return GbkString::FromUtf8(utf8); }
+inline GbkString Gbk(std::string_view utf8) {
+    return GbkString::FromUtf8(utf8);
+}
 
 // True when the byte is the first byte of a double-byte GBK character.
-inline bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+inline bool IsGbkLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
 // Byte-wise comparison that ignores the case of ASCII letters only; the
 // second byte of a double-byte character is never case-folded.

@@ -32,7 +32,9 @@ struct Rect {
         return Rect{left + dx, top + dy, right + dx, bottom + dy};
     }
     Rect Inflated(std::int32_t d) const { return Rect{left - d, top - d, right + d, bottom + d}; }
-    bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool Contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     bool Intersects(const Rect& o) const {
         return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
     }

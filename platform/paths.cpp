@@ -176,9 +176,8 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes) {
     int fd = -1;
     std::string temp;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = JoinPath(dir.empty() ? "." : dir,
-                        "." + base + ".tmp" + std::to_string(getpid()) + "_" +
-                            std::to_string(counter.fetch_add(1)));
+        temp = JoinPath(dir.empty() ? "." : dir, "." + base + ".tmp" + std::to_string(getpid()) +
+                                                     "_" + std::to_string(counter.fetch_add(1)));
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
@@ -188,8 +187,10 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes) {
     while (ok && done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
     if (ok && exists) fchmod(fd, st.st_mode & 07777);
     if (ok && fsync(fd) != 0) ok = false;
@@ -249,8 +250,12 @@ ProgramFiles ProgramFiles::ForThisProcess() {
     return ProgramFiles(ProgramDirectory(), XdgConfigHome(), XdgDataHome());
 }
 
-std::string ProgramFiles::UserSettingsDirectory() const { return JoinPath(configHome_, "corvane"); }
-std::string ProgramFiles::UserDataDirectory() const { return JoinPath(dataHome_, "corvane"); }
+std::string ProgramFiles::UserSettingsDirectory() const {
+    return JoinPath(configHome_, "corvane");
+}
+std::string ProgramFiles::UserDataDirectory() const {
+    return JoinPath(dataHome_, "corvane");
+}
 
 ResolvedFile ProgramFiles::Resolve(const std::string& name, const std::string& userDir) const {
     std::string beside = programDirectory_ + name;

@@ -9,7 +9,9 @@
 namespace corvane {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
@@ -18,7 +20,9 @@ std::string_view Trim(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
 
 // Position of the first c in s that is not the second byte of a double-byte
 // character (']' is also a valid trail byte).
@@ -47,8 +51,10 @@ std::string Folded(const std::string& s) {
     std::string out = s;
     for (std::size_t i = 0; i < out.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(out[i]);
-        if (IsGbkLeadByte(c) && i + 1 < out.size()) ++i;
-        else if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + ('a' - 'A'));
+        if (IsGbkLeadByte(c) && i + 1 < out.size())
+            ++i;
+        else if (c >= 'A' && c <= 'Z')
+            out[i] = static_cast<char>(c + ('a' - 'A'));
     }
     return out;
 }
@@ -94,7 +100,8 @@ int ParseLeadingInt(std::string_view text) {
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
     }
     if (negative) value = -value;
     if (value > INT_MAX) return INT_MAX;
@@ -136,7 +143,8 @@ void IniFile::Parse(std::string_view bytes) {
         if (!t.empty() && t[0] == '[') {
             std::size_t close = FindGbkChar(t, ']', 1);
             line.kind = Kind::Section;
-            line.name = std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+            line.name = std::string(Trim(
+                t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
         } else if (!t.empty() && t[0] != ';') {
             std::size_t eq = t.find('=');  // '=' is never a trail byte
             if (eq != std::string_view::npos && !Trim(t.substr(0, eq)).empty()) {

@@ -10,26 +10,37 @@ namespace {
 
 const char* PenStyleName(PenStyle s) {
     switch (s) {
-    case PenStyle::Solid: return "Solid";
-    case PenStyle::Dash: return "Dash";
-    case PenStyle::Dot: return "Dot";
-    case PenStyle::DashDot: return "DashDot";
-    case PenStyle::DashDotDot: return "DashDotDot";
-    case PenStyle::None: return "None";
+        case PenStyle::Solid:
+            return "Solid";
+        case PenStyle::Dash:
+            return "Dash";
+        case PenStyle::Dot:
+            return "Dot";
+        case PenStyle::DashDot:
+            return "DashDot";
+        case PenStyle::DashDotDot:
+            return "DashDotDot";
+        case PenStyle::None:
+            return "None";
     }
     return "?";
 }
 
 const char* RasterOpName(RasterOp op) {
     switch (op) {
-    case RasterOp::CopyPen: return "CopyPen";
-    case RasterOp::XorPen: return "XorPen";
-    case RasterOp::Not: return "Not";
+        case RasterOp::CopyPen:
+            return "CopyPen";
+        case RasterOp::XorPen:
+            return "XorPen";
+        case RasterOp::Not:
+            return "Not";
     }
     return "?";
 }
 
-std::string FormatPoint(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+std::string FormatPoint(Point p) {
+    return std::to_string(p.x) + "," + std::to_string(p.y);
+}
 
 std::string FormatPoints(const std::vector<Point>& points) {
     std::string out;
@@ -91,9 +102,13 @@ void RecordingCanvas::Translate(int dx, int dy) {
     Add("Translate " + std::to_string(dx) + "," + std::to_string(dy));
 }
 
-void RecordingCanvas::SetClipRect(const Rect& r) { Add("SetClipRect " + FormatRect(r)); }
+void RecordingCanvas::SetClipRect(const Rect& r) {
+    Add("SetClipRect " + FormatRect(r));
+}
 
-void RecordingCanvas::SetRasterOp(RasterOp op) { Add(std::string("SetRasterOp ") + RasterOpName(op)); }
+void RecordingCanvas::SetRasterOp(RasterOp op) {
+    Add(std::string("SetRasterOp ") + RasterOpName(op));
+}
 
 void RecordingCanvas::SetPen(const Pen& pen) {
     Add("SetPen " + FormatColour(pen.colour) + " " + std::to_string(pen.width) + " " +
@@ -122,7 +137,9 @@ void RecordingCanvas::SetFont(const FontSpec& font) {
     Add(line);
 }
 
-void RecordingCanvas::SetTextColour(Colour colour) { Add("SetTextColour " + FormatColour(colour)); }
+void RecordingCanvas::SetTextColour(Colour colour) {
+    Add("SetTextColour " + FormatColour(colour));
+}
 
 void RecordingCanvas::SetTransparentText(bool transparent) {
     Add(std::string("SetTransparentText ") + (transparent ? "1" : "0"));
@@ -132,12 +149,24 @@ void RecordingCanvas::FillRect(const Rect& r, Colour colour) {
     Add("FillRect " + FormatRect(r) + " " + FormatColour(colour));
 }
 
-void RecordingCanvas::DrawRect(const Rect& r) { Add("DrawRect " + FormatRect(r)); }
-void RecordingCanvas::DrawEllipse(const Rect& r) { Add("DrawEllipse " + FormatRect(r)); }
-void RecordingCanvas::DrawLine(Point a, Point b) { Add("DrawLine " + FormatPoint(a) + " " + FormatPoint(b)); }
-void RecordingCanvas::DrawPolyline(const std::vector<Point>& points) { Add("DrawPolyline" + FormatPoints(points)); }
-void RecordingCanvas::DrawPolygon(const std::vector<Point>& points) { Add("DrawPolygon" + FormatPoints(points)); }
-void RecordingCanvas::InvertRect(const Rect& r) { Add("InvertRect " + FormatRect(r)); }
+void RecordingCanvas::DrawRect(const Rect& r) {
+    Add("DrawRect " + FormatRect(r));
+}
+void RecordingCanvas::DrawEllipse(const Rect& r) {
+    Add("DrawEllipse " + FormatRect(r));
+}
+void RecordingCanvas::DrawLine(Point a, Point b) {
+    Add("DrawLine " + FormatPoint(a) + " " + FormatPoint(b));
+}
+void RecordingCanvas::DrawPolyline(const std::vector<Point>& points) {
+    Add("DrawPolyline" + FormatPoints(points));
+}
+void RecordingCanvas::DrawPolygon(const std::vector<Point>& points) {
+    Add("DrawPolygon" + FormatPoints(points));
+}
+void RecordingCanvas::InvertRect(const Rect& r) {
+    Add("InvertRect " + FormatRect(r));
+}
 
 void RecordingCanvas::DrawText(int x, int y, const GbkString& text) {
     Add("DrawText " + std::to_string(x) + "," + std::to_string(y) + " " + Quote(text));
@@ -148,7 +177,8 @@ Size RecordingCanvas::TextExtent(const GbkString& text) {
     int perByte = std::max(1, height / 2);
     Size s{static_cast<std::int32_t>(text.size()) * perByte, height};
     if (logMeasuring_)
-        Add("TextExtent " + Quote(text) + " = " + std::to_string(s.cx) + "," + std::to_string(s.cy));
+        Add("TextExtent " + Quote(text) + " = " + std::to_string(s.cx) + "," +
+            std::to_string(s.cy));
     return s;
 }
 

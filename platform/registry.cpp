@@ -27,7 +27,9 @@ int HexValue(char c) {
     return -1;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Escapes the characters for which special(c, index, isCharStart) holds.
 template <typename Special>
@@ -95,20 +97,23 @@ std::string Folded(const std::string& s) {
     std::string out = s;
     for (std::size_t i = 0; i < out.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(out[i]);
-        if (IsGbkLeadByte(c) && i + 1 < out.size()) ++i;
-        else if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + ('a' - 'A'));
+        if (IsGbkLeadByte(c) && i + 1 < out.size())
+            ++i;
+        else if (c >= 'A' && c <= 'Z')
+            out[i] = static_cast<char>(c + ('a' - 'A'));
     }
     return out;
 }
 
 GbkString SectionFor(const GbkString& key) {
-    return GbkString(PercentEncode(NormalizeKey(key.bytes()),
-                                   [](unsigned char c, std::size_t i) {
-                                       return c == ']' || (i == 0 && c == '[');
-                                   }));
+    return GbkString(PercentEncode(NormalizeKey(key.bytes()), [](unsigned char c, std::size_t i) {
+        return c == ']' || (i == 0 && c == '[');
+    }));
 }
 
-std::string KeyOfSection(const GbkString& section) { return PercentDecode(section.bytes()); }
+std::string KeyOfSection(const GbkString& section) {
+    return PercentDecode(section.bytes());
+}
 
 GbkString EntryFor(const GbkString& name) {
     if (name.empty()) return GbkString("@");
@@ -146,15 +151,19 @@ GbkString DecodeData(const GbkString& stored) {
         }
         if (ok) return GbkString(out);
     }
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return GbkString(s.substr(1, s.size() - 2));
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
+        return GbkString(s.substr(1, s.size() - 2));
     return stored;  // written by hand
 }
 
 const char* HiveFile(RegistryHive hive) {
     switch (hive) {
-    case RegistryHive::CurrentUser: return "hkcu.ini";
-    case RegistryHive::ClassesRoot: return "hkcr.ini";
-    case RegistryHive::LocalMachine: return "hklm.ini";
+        case RegistryHive::CurrentUser:
+            return "hkcu.ini";
+        case RegistryHive::ClassesRoot:
+            return "hkcr.ini";
+        case RegistryHive::LocalMachine:
+            return "hklm.ini";
     }
     return "hkcu.ini";
 }
@@ -168,8 +177,12 @@ RegistryStore RegistryStore::ForCurrentUser() {
     return RegistryStore(DefaultUserDirectory(), DefaultMachineDirectory());
 }
 
-std::string RegistryStore::DefaultUserDirectory() { return XdgConfigHome() + "/corvane/registry"; }
-std::string RegistryStore::DefaultMachineDirectory() { return "/var/lib/corvane/registry"; }
+std::string RegistryStore::DefaultUserDirectory() {
+    return XdgConfigHome() + "/corvane/registry";
+}
+std::string RegistryStore::DefaultMachineDirectory() {
+    return "/var/lib/corvane/registry";
+}
 
 std::string RegistryStore::HivePath(RegistryHive hive) const {
     return JoinPath(hive == RegistryHive::LocalMachine ? machineDirectory_ : userDirectory_,
@@ -197,7 +210,7 @@ bool RegistryStore::SetValue(RegistryHive hive, const GbkString& key, const GbkS
 }
 
 std::optional<GbkString> RegistryStore::GetValue(RegistryHive hive, const GbkString& key,
-                                                  const GbkString& name) const {
+                                                 const GbkString& name) const {
     IniFile ini;
     ini.Load(HivePath(hive));
     std::optional<GbkString> v = ini.Find(SectionFor(key), EntryFor(name));
@@ -266,8 +279,12 @@ std::vector<GbkString> RegistryStore::SubKeys(RegistryHive hive, const GbkString
         std::string child = NormalizeKey(rest);
         std::size_t cut = std::string::npos;
         for (std::size_t i = 0; i < child.size(); ++i) {
-            if (IsGbkLeadByte(static_cast<unsigned char>(child[i])) && i + 1 < child.size()) ++i;
-            else if (child[i] == '\\') { cut = i; break; }
+            if (IsGbkLeadByte(static_cast<unsigned char>(child[i])) && i + 1 < child.size())
+                ++i;
+            else if (child[i] == '\\') {
+                cut = i;
+                break;
+            }
         }
         child = child.substr(0, cut);
         if (seen.insert(Folded(child)).second) out.emplace_back(child);

@@ -35,7 +35,8 @@ struct DialogCall {
     const T& as() const {
         const T* p = std::any_cast<T>(&input);
         if (!p) {
-            std::fprintf(stderr, "DialogCall %s: input is not of the requested type\n", dialog.c_str());
+            std::fprintf(stderr, "DialogCall %s: input is not of the requested type\n",
+                         dialog.c_str());
             std::abort();
         }
         return *p;
@@ -52,7 +53,9 @@ public:
     // Shorthands with the right answer type.
     void QueuePageSetup(std::optional<PageSetupData> a) { Queue("PageSetup", std::move(a)); }
     void QueueWatermark(std::optional<WatermarkData> a) { Queue("Watermark", std::move(a)); }
-    void QueueRenameWorksheet(std::optional<GbkString> a) { Queue("RenameWorksheet", std::move(a)); }
+    void QueueRenameWorksheet(std::optional<GbkString> a) {
+        Queue("RenameWorksheet", std::move(a));
+    }
     void QueueDocumentInfo(std::optional<DocInfoData> a) { Queue("DocumentInfo", std::move(a)); }
     void QueueAskPassword(std::optional<GbkString> a) { Queue("AskPassword", std::move(a)); }
     void QueueChooseFile(std::optional<std::string> a) { Queue("ChooseFile", std::move(a)); }
@@ -70,7 +73,8 @@ public:
     std::optional<DocInfoData> DocumentInfo(const DocInfoData& current) override {
         return Answer<DocInfoData>("DocumentInfo", current);
     }
-    std::optional<GbkString> AskPassword(const GbkString& caption, const GbkString& prompt) override {
+    std::optional<GbkString> AskPassword(const GbkString& caption,
+                                         const GbkString& prompt) override {
         return Answer<GbkString>("AskPassword", PasswordPrompt{caption, prompt});
     }
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override {

@@ -5,49 +5,72 @@ namespace corvane {
 
 MsgAnswer SafeAnswer(MsgButtons buttons) {
     switch (buttons) {
-    case MsgButtons::Ok: return MsgAnswer::Ok;
-    case MsgButtons::OkCancel:
-    case MsgButtons::YesNoCancel:
-    case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
-    case MsgButtons::YesNo: return MsgAnswer::No;
-    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel:
+        case MsgButtons::RetryCancel:
+            return MsgAnswer::Cancel;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgAnswer::Abort;
     }
     return MsgAnswer::Cancel;
 }
 
 const char* ToString(MsgIcon icon) {
     switch (icon) {
-    case MsgIcon::None: return "None";
-    case MsgIcon::Information: return "Information";
-    case MsgIcon::Question: return "Question";
-    case MsgIcon::Warning: return "Warning";
-    case MsgIcon::Error: return "Error";
-    case MsgIcon::Stop: return "Stop";
+        case MsgIcon::None:
+            return "None";
+        case MsgIcon::Information:
+            return "Information";
+        case MsgIcon::Question:
+            return "Question";
+        case MsgIcon::Warning:
+            return "Warning";
+        case MsgIcon::Error:
+            return "Error";
+        case MsgIcon::Stop:
+            return "Stop";
     }
     return "?";
 }
 
 const char* ToString(MsgButtons buttons) {
     switch (buttons) {
-    case MsgButtons::Ok: return "Ok";
-    case MsgButtons::OkCancel: return "OkCancel";
-    case MsgButtons::YesNo: return "YesNo";
-    case MsgButtons::YesNoCancel: return "YesNoCancel";
-    case MsgButtons::RetryCancel: return "RetryCancel";
-    case MsgButtons::AbortRetryIgnore: return "AbortRetryIgnore";
+        case MsgButtons::Ok:
+            return "Ok";
+        case MsgButtons::OkCancel:
+            return "OkCancel";
+        case MsgButtons::YesNo:
+            return "YesNo";
+        case MsgButtons::YesNoCancel:
+            return "YesNoCancel";
+        case MsgButtons::RetryCancel:
+            return "RetryCancel";
+        case MsgButtons::AbortRetryIgnore:
+            return "AbortRetryIgnore";
     }
     return "?";
 }
 
 const char* ToString(MsgAnswer answer) {
     switch (answer) {
-    case MsgAnswer::Ok: return "Ok";
-    case MsgAnswer::Cancel: return "Cancel";
-    case MsgAnswer::Yes: return "Yes";
-    case MsgAnswer::No: return "No";
-    case MsgAnswer::Retry: return "Retry";
-    case MsgAnswer::Abort: return "Abort";
-    case MsgAnswer::Ignore: return "Ignore";
+        case MsgAnswer::Ok:
+            return "Ok";
+        case MsgAnswer::Cancel:
+            return "Cancel";
+        case MsgAnswer::Yes:
+            return "Yes";
+        case MsgAnswer::No:
+            return "No";
+        case MsgAnswer::Retry:
+            return "Retry";
+        case MsgAnswer::Abort:
+            return "Abort";
+        case MsgAnswer::Ignore:
+            return "Ignore";
     }
     return "?";
 }

@@ -36,8 +36,8 @@ public:
         posix_spawnattr_setsigdefault(&attr_, &all);
         // Its own process group, so a terminal's Ctrl-C for us does not end it.
         posix_spawnattr_setpgroup(&attr_, 0);
-        posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                             POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setflags(
+            &attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
         if (quiet) {
             posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
             posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);

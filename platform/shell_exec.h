@@ -22,8 +22,8 @@ bool OpenWithSystem(const std::string& pathOrUrl);
 struct RunOptions {
     // Variables set (or replaced) in the child's environment.
     std::vector<std::pair<std::string, std::string>> environment;
-    int timeoutMs = 30000;    // then the child is killed
-    bool quiet = true;        // stdin, stdout and stderr on /dev/null
+    int timeoutMs = 30000;  // then the child is killed
+    bool quiet = true;      // stdin, stdout and stderr on /dev/null
 };
 
 // Runs the program and waits for it: its exit status, or -1 when it could not

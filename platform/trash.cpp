@@ -118,7 +118,8 @@ TrashResult MoveToTrash(const std::string& pathIn, const std::string& dataHome) 
     if (ec) return Failure("“" + pathIn + "”: " + ec.message());
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return Failure("“" + path + "”: " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Failure("“" + path + "” is not a file");
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return Failure("“" + path + "” is not a file");
 
     const std::string trash = JoinPath(dataHome.empty() ? XdgDataHome() : dataHome, "Trash");
     const std::string filesDir = JoinPath(trash, "files");

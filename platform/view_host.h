@@ -13,14 +13,25 @@
 namespace corvane {
 
 enum class CursorShape {
-    Arrow, IBeam, Cross, Wait, SizeWE, SizeNS, SizeNESW, SizeNWSE, SizeAll, Move, Rotate, Hand,
+    Arrow,
+    IBeam,
+    Cross,
+    Wait,
+    SizeWE,
+    SizeNS,
+    SizeNESW,
+    SizeNWSE,
+    SizeAll,
+    Move,
+    Rotate,
+    Hand,
     Forbidden
 };
 
 enum class KeyState { Shift, Control, Alt };
 
 struct MenuItem {
-    int command = 0;     // 0 with an empty text: separator
+    int command = 0;  // 0 with an empty text: separator
     GbkString text;
     bool checked = false;
     bool enabled = true;

@@ -44,8 +44,7 @@ FtpSaveWindow::FtpSaveWindow(Upload upload, QWidget* parent)
     cancel_->setGeometry(170, 168, 75, 26);
 
     connect(confirm_, &QPushButton::clicked, this, [this] {
-        if (upload_)
-            upload_(server_->text(), user_->text(), password_->text(), fileName_->text());
+        if (upload_) upload_(server_->text(), user_->text(), password_->text(), fileName_->text());
     });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -118,8 +118,8 @@ QPixmap ThemePixmap(const char* name) {
     for (const QString& candidate :
          {QString::fromLatin1(name), QString::fromLatin1(name) + QStringLiteral("-symbolic")}) {
         if (!QIcon::hasThemeIcon(candidate)) continue;
-        const QPixmap pm = QIcon::fromTheme(candidate).pixmap(QSize(SharedImageStrip::kHeight,
-                                                                    SharedImageStrip::kHeight));
+        const QPixmap pm = QIcon::fromTheme(candidate).pixmap(
+            QSize(SharedImageStrip::kHeight, SharedImageStrip::kHeight));
         if (!pm.isNull()) return pm;
     }
     return {};
@@ -165,9 +165,9 @@ SharedImageStrip::SharedImageStrip() {
     // theme; the program's pictures come from the installed Adwaita theme.
     if (QIcon::themeName().isEmpty() || !QIcon::hasThemeIcon(QStringLiteral("document-new"))) {
         QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& dir : QStandardPaths::locateAll(
-                 QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                 QStandardPaths::LocateDirectory))
+        for (const QString& dir :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory))
             if (!paths.contains(dir)) paths << dir;
         QIcon::setThemeSearchPaths(paths);
         QIcon::setThemeName(QStringLiteral("Adwaita"));

@@ -8,11 +8,15 @@ const char kSizeTableUtf8[] =
     "小六号|7；七号|6；小七号|5；6；7；8；9；10；13；17；21；28；31；48；72；86；128；168；"
     "272；405；524；624；748";
 
-QString SizeTable() { return QString::fromUtf8(kSizeTableUtf8); }
+QString SizeTable() {
+    return QString::fromUtf8(kSizeTableUtf8);
+}
 
 namespace {
 
-QStringList SizeTableItems() { return SizeTable().split(QStringLiteral("；")); }
+QStringList SizeTableItems() {
+    return SizeTable().split(QStringLiteral("；"));
+}
 
 // The usual text-to-number conversion: optional sign, then leading digits.
 int LeadingNumber(const QString& text) {

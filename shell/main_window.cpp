@@ -15,10 +15,10 @@
 #include <cstdint>
 
 #include "platform/association.h"
+#include "platform/net.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/registry.h"
-#include "platform/net.h"
 #include "platform/shell_exec.h"
 #include "platform/trash.h"
 #include "shell/drop_target.h"
@@ -43,7 +43,7 @@ const char kSettingsFileName[] = "配置项.ini";
 const char kSettingsSection[] = "Corvane";
 // Keys in the order they are written: the six flags, then the window.
 const char* const kFlagKeys[6] = {"工具条1状态", "工具条2状态", "工具条3状态",
-                                  "工具条4状态", "水平标尺",     "垂直标尺"};
+                                  "工具条4状态", "水平标尺",    "垂直标尺"};
 const char kLeftKey[] = "左边";
 const char kTopKey[] = "顶边";
 const char kWidthKey[] = "宽度";
@@ -70,8 +70,12 @@ const char kAssociationText[] = "文件注册失败！文件注册需要UAC许�
 const QString kCaptionWithPath = QStringLiteral("Corvane V1.1   ");
 const QString kCaptionAfterNew = QStringLiteral("Corvane V1.1 ");
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-GbkString G(const QString& text) { return GbkString::FromUtf8(text.toStdString()); }
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+GbkString G(const QString& text) {
+    return GbkString::FromUtf8(text.toStdString());
+}
 
 // A document path that names a file (not empty, not a web or FTP address).
 bool IsLocalFile(const QString& path) {
@@ -96,8 +100,13 @@ public:
 };
 
 enum MenuFlag { kSeparator = 1, kHidden = 2, kStartsDisabled = 4, kCheckable = 8 };
-enum ButtonFlag { kButtonHidden = 1, kButtonDisabled = 2, kCheckGroup = 4, kCheckButton = 8,
-                  kToggle = 16 };
+enum ButtonFlag {
+    kButtonHidden = 1,
+    kButtonDisabled = 2,
+    kCheckGroup = 4,
+    kCheckButton = 8,
+    kToggle = 16
+};
 
 }  // namespace
 
@@ -175,9 +184,8 @@ void MainWindow::BuildForm() {
             if (component_) component_->setFocus();
         };
     }
-    connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
-        component_->SetZoom(zoomBox_->itemData(index).toInt());
-    });
+    connect(zoomBox_, &QComboBox::activated, this,
+            [this](int index) { component_->SetZoom(zoomBox_->itemData(index).toInt()); });
     connect(fontNameBox_, &QComboBox::activated, this, [this] { FontBoxChosen(); });
     connect(fontSizeBox_, &QComboBox::activated, this, [this] { FontBoxChosen(); });
 
@@ -186,9 +194,9 @@ void MainWindow::BuildForm() {
     recordNumberBox_->setGeometry(464, 72, 40, kRecordBoxHeight);
     connect(recordNumberBox_, &QLineEdit::textEdited, this, [this] { GoToRecord(); });
 
-    for (QWidget* box : {static_cast<QWidget*>(zoomBox_), static_cast<QWidget*>(fontNameBox_),
-                         static_cast<QWidget*>(fontSizeBox_),
-                         static_cast<QWidget*>(recordNumberBox_)})
+    for (QWidget* box :
+         {static_cast<QWidget*>(zoomBox_), static_cast<QWidget*>(fontNameBox_),
+          static_cast<QWidget*>(fontSizeBox_), static_cast<QWidget*>(recordNumberBox_)})
         box->raise();
 
     component_ = new DocumentComponent(client_);
@@ -252,7 +260,8 @@ void MainWindow::BuildToolbars() {
         {"打开", 159, 0, [this] { OpenDocumentCommand(); }},
         {"保存", 160, 0, [this] { SaveCommand(); }},
         {"关闭", 20, kButtonHidden, [this] { SaveAndEnd(); }},
-        {"电子邮件", 108, 0, [this] { OpenWebAddress(U(kMailAddressKey), U(kDefaultMailAddress)); }},
+        {"电子邮件", 108, 0,
+         [this] { OpenWebAddress(U(kMailAddressKey), U(kDefaultMailAddress)); }},
         {nullptr, -1, 0, {}},
         {"打印预览", 109, 0, [C] { C()->PrintPreview(); }},
         {"打印", 110, 0, [C] { C()->Print(false); }},
@@ -305,8 +314,16 @@ void MainWindow::BuildToolbars() {
         {"全均匀", 186, kCheckGroup, [C] { C()->SetParagraphAlignment(4); }},
         {nullptr, -1, 0, {}},
         {"首行缩进", 187, kToggle, [this] { ToggleFirstLineIndent(); }},
-        {"增大字号", 188, 0, [this] { component_->GrowFont(); ButtonDownStep(); }},
-        {"减小字号", 189, 0, [this] { component_->ShrinkFont(); ButtonDownStep(); }},
+        {"增大字号", 188, 0,
+         [this] {
+             component_->GrowFont();
+             ButtonDownStep();
+         }},
+        {"减小字号", 189, 0,
+         [this] {
+             component_->ShrinkFont();
+             ButtonDownStep();
+         }},
         {"上标", 190, 0, [this] { ToggleScript(true); }},
         {"下标", 191, 0, [this] { ToggleScript(false); }},
         {nullptr, -1, 0, {}},
@@ -357,12 +374,12 @@ void MainWindow::BuildToolbars() {
         {"浏览/编辑数据", 175, 0, [this] { BrowseData(); }},
         {"查找记录", 176, kButtonHidden, {}},
     };
-    toolbars_[2] = MakeToolbar(QStringLiteral("AlignDatabaseToolbar"), alignDatabase,
-                               [this](int index) {
-                                   if ((index >= 20 && index <= 23) || (index >= 28 && index <= 32))
-                                       MirrorDatabaseButtons();
-                                   AlignmentButtonStates();
-                               });
+    toolbars_[2] =
+        MakeToolbar(QStringLiteral("AlignDatabaseToolbar"), alignDatabase, [this](int index) {
+            if ((index >= 20 && index <= 23) || (index >= 28 && index <= 32))
+                MirrorDatabaseButtons();
+            AlignmentButtonStates();
+        });
 
     // Table toolbar.
     std::vector<ButtonRow> tableRows = {
@@ -657,10 +674,11 @@ void MainWindow::BuildMenus() {
     rulerItems_[1] = MenuItem(U("垂直标尺(&V)"));
     fillItem_ = MenuItem(U("填充表元(&A)"));
     const std::pair<int, const char*> database[] = {
-        {22, "首记录(&P)"},     {23, "前一记录(&H)"},     {28, "后一记录(&P)"},
-        {29, "尾记录(&N)"},     {30, "加空记录(&A)"},     {31, "保存当前记录(&S)"},
+        {22, "首记录(&P)"},       {23, "前一记录(&H)"},        {28, "后一记录(&P)"},
+        {29, "尾记录(&N)"},       {30, "加空记录(&A)"},        {31, "保存当前记录(&S)"},
         {32, "删除当前记录(&D)"}, {34, "浏览/编辑数据(&O)..."}};
-    for (const auto& [button, text] : database) databaseMenuItems_.emplace_back(button, MenuItem(U(text)));
+    for (const auto& [button, text] : database)
+        databaseMenuItems_.emplace_back(button, MenuItem(U(text)));
 }
 
 QAction* MainWindow::Button(int toolbar, int index) const {
@@ -700,11 +718,10 @@ void MainWindow::StartUp(const QStringList& arguments) {
                                        : options_.programDirectory.toStdString();
     if (!programDirectory.empty() && programDirectory.back() != '/') programDirectory += '/';
     state_.programDirectory = QString::fromStdString(programDirectory);
-    const ProgramFiles files(programDirectory,
-                             options_.configHome.isEmpty() ? XdgConfigHome()
-                                                           : options_.configHome.toStdString(),
-                             options_.dataHome.isEmpty() ? XdgDataHome()
-                                                         : options_.dataHome.toStdString());
+    const ProgramFiles files(
+        programDirectory,
+        options_.configHome.isEmpty() ? XdgConfigHome() : options_.configHome.toStdString(),
+        options_.dataHome.isEmpty() ? XdgDataHome() : options_.dataHome.toStdString());
     const ResolvedFile settings = files.Settings(kSettingsFileName);
     state_.settingsPath = QString::fromStdString(settings.writePath);
     settingsReadPath_ = QString::fromStdString(settings.readPath);
@@ -837,9 +854,12 @@ void MainWindow::RestoreSettings() {
     const int top = static_cast<std::int16_t>(readInt(kTopKey));
     const int width = static_cast<std::int16_t>(readInt(kWidthKey));
     const int height = static_cast<std::int16_t>(readInt(kHeightKey));
-    if (windowState == 2) setWindowState(Qt::WindowMinimized);
-    else if (windowState == 3) setWindowState(Qt::WindowMaximized);
-    else setWindowState(Qt::WindowNoState);
+    if (windowState == 2)
+        setWindowState(Qt::WindowMinimized);
+    else if (windowState == 3)
+        setWindowState(Qt::WindowMaximized);
+    else
+        setWindowState(Qt::WindowNoState);
     move(left, top);
     resize(std::max(width, 1), std::max(height, 1));
     // A hidden window gets its size-change event only when shown; lay out now
@@ -880,13 +900,18 @@ void MainWindow::SetToolbarShown(int number, bool shown) {
         box->setVisible(shown);
     };
     switch (number) {
-        case 0: setBoxHeight(zoomBox_, kBoxHeight); break;
+        case 0:
+            setBoxHeight(zoomBox_, kBoxHeight);
+            break;
         case 1:
             setBoxHeight(fontNameBox_, kBoxHeight);
             setBoxHeight(fontSizeBox_, kBoxHeight);
             break;
-        case 2: setBoxHeight(recordNumberBox_, kRecordBoxHeight); break;
-        default: break;
+        case 2:
+            setBoxHeight(recordNumberBox_, kRecordBoxHeight);
+            break;
+        default:
+            break;
     }
 }
 
@@ -947,8 +972,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool MainWindow::ModifiedPrompt() {
     if (!component_->IsModified()) return true;
-    switch (Ask(U(kModifiedText), U(kPromptCaption), MsgIcon::Information,
-                MsgButtons::YesNoCancel)) {
+    switch (
+        Ask(U(kModifiedText), U(kPromptCaption), MsgIcon::Information, MsgButtons::YesNoCancel)) {
         case MsgAnswer::Yes:
             SaveCommand();
             // A save that failed or was cancelled leaves the changes unsaved:
@@ -974,7 +999,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::SaveSettingsOnDestroy() {
     if (destroyed_ || !started_) return;
     destroyed_ = true;
-    for (int k = 0; k < 4; ++k) state_.toolbarFlags[k] = toolbars_[k]->height() >= kToolbarHeight ? 1 : 0;
+    for (int k = 0; k < 4; ++k)
+        state_.toolbarFlags[k] = toolbars_[k]->height() >= kToolbarHeight ? 1 : 0;
     state_.rulerFlags[0] = component_->GetControlProperty(PropHorizontalRuler) != 0 ? 1 : 0;
     state_.rulerFlags[1] = component_->GetControlProperty(PropVerticalRuler) != 0 ? 1 : 0;
 
@@ -1164,7 +1190,9 @@ void MainWindow::OpenUrlCommand() {
     if (box.exec() == QDialog::Accepted) OpenDocumentPath(box.textValue());
 }
 
-void MainWindow::OpenTemplateFolder() { OpenWithSystem(templateFolder_); }
+void MainWindow::OpenTemplateFolder() {
+    OpenWithSystem(templateFolder_);
+}
 
 void MainWindow::PasswordWarningThen(const std::function<void()>& then) {
     Ask(U(kPasswordWarning), U(kCautionCaption), MsgIcon::Warning);
@@ -1206,7 +1234,9 @@ void MainWindow::FilesDropped(const QStringList& paths) {
     for (int i = 1; i < paths.size(); ++i) OpenWithSystem(paths[i]);
 }
 
-void MainWindow::UrlDropped(const QString& url) { OpenDocumentPath(url); }
+void MainWindow::UrlDropped(const QString& url) {
+    OpenDocumentPath(url);
+}
 
 // ---------------------------------------------------------------------------
 // Routing steps.
@@ -1274,11 +1304,16 @@ void MainWindow::ButtonUpStep() {
 }
 
 void MainWindow::MirrorDatabaseButtons() {
-    for (const auto& [button, item] : databaseMenuItems_) item->setEnabled(Button(2, button)->isEnabled());
+    for (const auto& [button, item] : databaseMenuItems_)
+        item->setEnabled(Button(2, button)->isEnabled());
 }
 
-void MainWindow::OnLeftButtonDown() { ButtonDownStep(); }
-void MainWindow::OnLeftButtonUp() { ButtonUpStep(); }
+void MainWindow::OnLeftButtonDown() {
+    ButtonDownStep();
+}
+void MainWindow::OnLeftButtonUp() {
+    ButtonUpStep();
+}
 void MainWindow::OnKey(int, bool) {
     // Escape leaves full-screen mode once that mode exists; every other key
     // is the component's.
@@ -1288,9 +1323,15 @@ void MainWindow::ToggleTextFlag(int button) {
     TextFontRecord& font = state_.currentFont;
     bool on = false;
     switch (button) {
-        case 9: on = font.bold = !font.bold; break;
-        case 10: on = font.italic = !font.italic; break;
-        default: on = font.underline = !font.underline; break;
+        case 9:
+            on = font.bold = !font.bold;
+            break;
+        case 10:
+            on = font.italic = !font.italic;
+            break;
+        default:
+            on = font.underline = !font.underline;
+            break;
     }
     Button(1, button)->setChecked(on);
     component_->SetTextFont(font);
@@ -1316,7 +1357,8 @@ void MainWindow::ToggleScript(bool superscript) {
 void MainWindow::FontBoxChosen() {
     if (fontSizeBox_->currentIndex() >= 0)
         state_.currentFont.size = fontSizeBox_->currentData().toInt();
-    if (fontNameBox_->currentIndex() >= 0) state_.currentFont.faceName = fontNameBox_->currentText();
+    if (fontNameBox_->currentIndex() >= 0)
+        state_.currentFont.faceName = fontNameBox_->currentText();
     component_->SetTextFont(state_.currentFont);
 }
 

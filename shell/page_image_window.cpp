@@ -14,8 +14,9 @@ const char kCaption[] = "提示！";
 double LeadingNumber(const QString& text) {
     const QString t = text.trimmed();
     int end = 0;
-    while (end < t.size() && (t[end].isDigit() || (end == 0 && (t[end] == u'-' || t[end] == u'+')) ||
-                              (t[end] == u'.' && !t.left(end).contains(u'.'))))
+    while (end < t.size() &&
+           (t[end].isDigit() || (end == 0 && (t[end] == u'-' || t[end] == u'+')) ||
+            (t[end] == u'.' && !t.left(end).contains(u'.'))))
         ++end;
     bool ok = false;
     const double value = t.left(end).toDouble(&ok);
@@ -96,8 +97,7 @@ void PageImageWindow::Browse() {
 void PageImageWindow::Start() {
     const QString path = fileName_->text();
     if (path.isEmpty()) {
-        if (prompter_)
-            prompter_->Show(Gbk("请选择一个文件"), Gbk(kCaption), MsgIcon::Information);
+        if (prompter_) prompter_->Show(Gbk("请选择一个文件"), Gbk(kCaption), MsgIcon::Information);
         fileName_->setFocus();
         return;
     }

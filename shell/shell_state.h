@@ -22,10 +22,10 @@ struct RememberedRect {
 
 // The companion table database bound to the open document.
 struct DatabaseState {
-    QString path;               // the database beside the document
+    QString path;  // the database beside the document
     bool open = false;
-    int currentRecord = 0;      // current record number
-    QStringList boundFields;    // aliases of the cells bound to fields
+    int currentRecord = 0;    // current record number
+    QStringList boundFields;  // aliases of the cells bound to fields
 };
 
 // The field lists of the table-database structure manager.

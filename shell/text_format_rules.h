@@ -5,8 +5,12 @@
 namespace corvane {
 
 // Superscript: on from normal or subscript, off again from superscript.
-inline int SuperscriptToggle(int current) { return current == 1 ? 0 : 1; }
+inline int SuperscriptToggle(int current) {
+    return current == 1 ? 0 : 1;
+}
 // Subscript: on from normal or superscript, off again from subscript.
-inline int SubscriptToggle(int current) { return current == 2 ? 0 : 2; }
+inline int SubscriptToggle(int current) {
+    return current == 2 ? 0 : 2;
+}
 
 }  // namespace corvane

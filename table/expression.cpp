@@ -12,7 +12,9 @@ void CExpression::Serialize(Archive& ar) {
         Formula = ar.ReadString();
 }
 
-void CExpression::DumpFields(JsonWriter& json) const { json.FieldText("Formula", Formula); }
+void CExpression::DumpFields(JsonWriter& json) const {
+    json.FieldText("Formula", Formula);
+}
 
 std::unique_ptr<CPersistent> CExpression::ClonePersistent() const {
     auto c = std::make_unique<CExpression>(Formula);

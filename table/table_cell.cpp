@@ -57,9 +57,12 @@ void CTableCell::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
         ar.WriteObjectArray(children_);
         AttributeList list;
-        auto front = [&list](std::unique_ptr<CAttribute> a) { list.insert(list.begin(), std::move(a)); };
+        auto front = [&list](std::unique_ptr<CAttribute> a) {
+            list.insert(list.begin(), std::move(a));
+        };
         if (!Formula.empty()) front(std::make_unique<CAttrib_String>(kCellAttrFormula, Formula));
-        if (VerAlignment != 1) front(std::make_unique<CAttrib_Int>(kCellAttrVerAlignment, VerAlignment));
+        if (VerAlignment != 1)
+            front(std::make_unique<CAttrib_Int>(kCellAttrVerAlignment, VerAlignment));
         if (RightLineStyle != 0)
             front(std::make_unique<CAttrib_Int>(kCellAttrRightLineStyle, RightLineStyle));
         if (BottomLineStyle != 0)

@@ -19,7 +19,9 @@ CTableChart::CTableChart() {
     fillColor_ = 0xFFFFFF;
 }
 
-CTableChart::CTableChart(const Rect& rect) : CTableChart() { rect_ = rect; }
+CTableChart::CTableChart(const Rect& rect) : CTableChart() {
+    rect_ = rect;
+}
 
 std::unique_ptr<CBasicObj> CTableChart::Clone() const {
     auto c = std::make_unique<CTableChart>();
@@ -109,8 +111,8 @@ std::unique_ptr<CBasicObj> CAxis::Clone() const {
 void CAxis::Serialize(Archive& ar) {
     CBasicObj::Serialize(ar);
     std::int32_t* ints1[] = {&CategoryAngle, &ValueAngle};
-    std::int32_t* ints2[] = {&PlotLeft, &PlotBottom, &GridMode, &CategoryFontSize,
-                             &ValueFontSize, &LabelFontSize};
+    std::int32_t* ints2[] = {&PlotLeft,         &PlotBottom,    &GridMode,
+                             &CategoryFontSize, &ValueFontSize, &LabelFontSize};
     Colour* colours[] = {&PlotColor, &FloorColor, &FrameColor};
     GbkString* faces[] = {&CategoryFontName, &ValueFontName, &LabelFontName};
     std::int32_t* reserved[] = {&Reserved1, &Reserved2, &Reserved3};

@@ -66,8 +66,8 @@ public:
     // Series k holds its points (CDataRectangle) in category order.
     std::vector<std::vector<std::unique_ptr<CBasicObj>>> Series;
     std::int32_t ChartType = 1;  // 0 三维柱形图 ... 6 散点图
-    GbkString CategoryLabels;   // each followed by "|"
-    GbkString ValueLabels;      // each followed by "|"
+    GbkString CategoryLabels;    // each followed by "|"
+    GbkString ValueLabels;       // each followed by "|"
     double MaxValue = 0, MinValue = 0, Step = 1.0;
     std::int32_t CategoryAngle = 0, ValueAngle = 0;
     Colour PlotColor = 0xC0C0C0;

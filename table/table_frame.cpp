@@ -53,7 +53,8 @@ std::unique_ptr<CTableFrame> CTableFrame::Create(const Rect& rect, int rows, int
     const int h = (rect.bottom - rect.top) / rows;
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r)
-            table->AddCell(std::make_unique<CTableCell>(Rect{c * w, r * h, (c + 1) * w, (r + 1) * h}));
+            table->AddCell(
+                std::make_unique<CTableCell>(Rect{c * w, r * h, (c + 1) * w, (r + 1) * h}));
     table->Rebuild();
     return table;
 }
@@ -88,8 +89,12 @@ void CTableFrame::Rebuild() {
 
     auto build = [](std::vector<CTableCell*> cells, bool columns, int extent,
                     std::vector<std::unique_ptr<CTableRC>>& out) {
-        auto key = [columns](const CTableCell* c) { return columns ? c->GetRect().left : c->GetRect().top; };
-        auto along = [columns](const CTableCell* c) { return columns ? c->GetRect().top : c->GetRect().left; };
+        auto key = [columns](const CTableCell* c) {
+            return columns ? c->GetRect().left : c->GetRect().top;
+        };
+        auto along = [columns](const CTableCell* c) {
+            return columns ? c->GetRect().top : c->GetRect().left;
+        };
         std::stable_sort(cells.begin(), cells.end(), [&](const CTableCell* a, const CTableCell* b) {
             if (key(a) != key(b)) return key(a) < key(b);
             return along(a) < along(b);
@@ -127,7 +132,8 @@ void CTableFrame::Rebuild() {
 }
 
 CTableCell* CTableFrame::CellAt(int r, int c) const {
-    if (r < 0 || c < 0 || r >= static_cast<int>(Rows.size()) || c >= static_cast<int>(Columns.size()))
+    if (r < 0 || c < 0 || r >= static_cast<int>(Rows.size()) ||
+        c >= static_cast<int>(Columns.size()))
         return nullptr;
     for (CTableCell* cell : Rows[r]->Cells)
         if (cell->Column == Columns[c].get()) return cell;
@@ -150,7 +156,8 @@ std::unique_ptr<CBasicObj> CTableFrame::Clone() const {
     std::map<const CTableCell*, CTableCell*> copies;
     for (const auto& cell : cells_) {
         std::unique_ptr<CBasicObj> copy = cell->Clone();
-        copies[cell.get()] = t->AddCell(std::unique_ptr<CTableCell>(static_cast<CTableCell*>(copy.release())));
+        copies[cell.get()] =
+            t->AddCell(std::unique_ptr<CTableCell>(static_cast<CTableCell*>(copy.release())));
     }
     auto copyLines = [&copies](const std::vector<std::unique_ptr<CTableRC>>& from,
                                std::vector<std::unique_ptr<CTableRC>>& to, bool rows) {

@@ -86,7 +86,7 @@ public:
     std::int32_t BorderStyle = 100;  // 102 and above: multi-line styles
     Colour BorderColor = 0;
     std::int32_t BorderWidth = 2;
-    std::uint16_t TableNum = 0;  // numbers the tables of a worksheet
+    std::uint16_t TableNum = 0;   // numbers the tables of a worksheet
     std::int32_t TableLook = -1;  // the format preset last applied; -1 none
     GbkString TableName;
 

@@ -10,7 +10,9 @@ namespace {
 
 using CellKey = unsigned;
 
-CellKey Key(unsigned char b0, unsigned char b1) { return (CellKey(b0) << 8) | b1; }
+CellKey Key(unsigned char b0, unsigned char b1) {
+    return (CellKey(b0) << 8) | b1;
+}
 
 std::set<CellKey> MakeTable(const char* singles, const char* doubles) {
     std::set<CellKey> table;
@@ -51,7 +53,9 @@ bool IsSingleCellRow(const CTextRow& row) {
     return CellCount(run) - (LeadingMark(run) ? 1 : 0) <= 1;
 }
 
-CSentence* LastRun(CTextRow& row) { return row.Runs.empty() ? nullptr : row.Runs.back().get(); }
+CSentence* LastRun(CTextRow& row) {
+    return row.Runs.empty() ? nullptr : row.Runs.back().get();
+}
 
 std::unique_ptr<CSentence> NewRunLike(const CSentence& like, CBasicObj* parent) {
     auto run = std::make_unique<CSentence>();
@@ -119,8 +123,12 @@ bool IsLineStartProhibited(unsigned char b0, unsigned char b1) {
 bool IsLineEndProhibited(unsigned char b0, unsigned char b1) {
     return LineEndTable().count(Key(b0, b1)) != 0;
 }
-int LineStartProhibitedCount() { return static_cast<int>(LineStartTable().size()); }
-int LineEndProhibitedCount() { return static_cast<int>(LineEndTable().size()); }
+int LineStartProhibitedCount() {
+    return static_cast<int>(LineStartTable().size());
+}
+int LineEndProhibitedCount() {
+    return static_cast<int>(LineEndTable().size());
+}
 
 bool StartsParagraph(const CTextRow& row) {
     return row.Runs.empty() || LeadingMark(*row.Runs.front());
@@ -151,10 +159,9 @@ bool EqualRunFormats(const CSentence& a, const CSentence& b) {
     if (x.Emend.get() != y.Emend.get()) return false;
     if (!(x.FontName == y.FontName && x.FontColor == y.FontColor && x.Weight == y.Weight &&
           x.Italic == y.Italic && x.CharMargin == y.CharMargin && x.UnderLine == y.UnderLine &&
-          x.DeleteLine == y.DeleteLine && x.WidthScale == y.WidthScale &&
-          x.SenType == y.SenType && x.SenMacro == y.SenMacro &&
-          x.SenGroundColor == y.SenGroundColor && x.CharEffect == y.CharEffect &&
-          x.FontNum == y.FontNum))
+          x.DeleteLine == y.DeleteLine && x.WidthScale == y.WidthScale && x.SenType == y.SenType &&
+          x.SenMacro == y.SenMacro && x.SenGroundColor == y.SenGroundColor &&
+          x.CharEffect == y.CharEffect && x.FontNum == y.FontNum))
         return false;
     auto hasText = [](const CSentence& s) {
         const int n = CellCount(s);

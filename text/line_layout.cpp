@@ -16,7 +16,9 @@ namespace {
 
 bool g_caretFormatValid = true;
 
-void SetRunRect(CSentence& run, int l, int t, int r, int b) { run.SetRectRaw(l, t, r, b); }
+void SetRunRect(CSentence& run, int l, int t, int r, int b) {
+    run.SetRectRaw(l, t, r, b);
+}
 
 void AdoptRun(CTextRow& row, CSentence& run) {
     run.SetParent(&row);
@@ -39,7 +41,9 @@ bool IsTableCell(const CTextObj& obj) {
     return std::string(obj.ClassName()) == "CTableCell";
 }
 
-bool HasCells(const CSentence& run) { return !run.Text.empty() || run.Format.FollowObj; }
+bool HasCells(const CSentence& run) {
+    return !run.Text.empty() || run.Format.FollowObj;
+}
 
 // The line space above a row: none for the first row of a body text frame.
 int RowLineSpace(const CTextObj& obj, const CTextRow& row) {
@@ -69,7 +73,9 @@ std::vector<WrapArea> CollectWrapAreas(const CTextObj& obj) {
     return areas;
 }
 
-bool VerticallyOverlaps(const Rect& a, int top, int bottom) { return a.top < bottom && a.bottom > top; }
+bool VerticallyOverlaps(const Rect& a, int top, int bottom) {
+    return a.top < bottom && a.bottom > top;
+}
 
 // Cuts the free spans [a, b) of a row (object coordinates) around one area.
 bool CutSpans(std::vector<std::pair<int, int>>& spans, const WrapArea& w) {
@@ -78,23 +84,41 @@ bool CutSpans(std::vector<std::pair<int, int>>& spans, const WrapArea& w) {
     const int ol = w.rect.left, orr = w.rect.right;
     for (auto [a, b] : spans) {
         if (w.mode == 4) {  // text only on the left of the object
-            if (b > ol) { b = std::min(b, ol); cut = true; }
+            if (b > ol) {
+                b = std::min(b, ol);
+                cut = true;
+            }
             if (b > a) out.emplace_back(a, b);
             continue;
         }
         if (w.mode == 5) {  // text only on the right of the object
-            if (a < orr) { a = std::max(a, orr); cut = true; }
+            if (a < orr) {
+                a = std::max(a, orr);
+                cut = true;
+            }
             if (b > a) out.emplace_back(a, b);
             continue;
         }
-        if (orr <= a || ol >= b) { out.emplace_back(a, b); continue; }
+        if (orr <= a || ol >= b) {
+            out.emplace_back(a, b);
+            continue;
+        }
         cut = true;
         if (ol <= a && orr >= b) continue;  // wholly inside
-        if (ol <= a) { out.emplace_back(orr, b); continue; }
-        if (orr >= b) { out.emplace_back(a, ol); continue; }
+        if (ol <= a) {
+            out.emplace_back(orr, b);
+            continue;
+        }
+        if (orr >= b) {
+            out.emplace_back(a, ol);
+            continue;
+        }
         // The object stands inside the span.
         if (w.mode == 3) {
-            if (ol - a >= b - orr) out.emplace_back(a, ol); else out.emplace_back(orr, b);
+            if (ol - a >= b - orr)
+                out.emplace_back(a, ol);
+            else
+                out.emplace_back(orr, b);
         } else {
             out.emplace_back(a, ol);
             out.emplace_back(orr, b);
@@ -125,7 +149,8 @@ int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row) {
             for (const WrapArea& w : areas) {
                 if (w.rect.right <= textLeft || w.rect.left >= textRight) continue;
                 if (!VerticallyOverlaps(w.rect, row.GetTop(), row.GetBottom())) continue;
-                const bool blocks = w.mode == 2 || (w.rect.left <= textLeft && w.rect.right >= textRight);
+                const bool blocks =
+                    w.mode == 2 || (w.rect.left <= textLeft && w.rect.right >= textRight);
                 if (blocks) {
                     row.SetRectRaw(textLeft, w.rect.bottom, textRight, w.rect.bottom + height);
                     moved = true;
@@ -211,8 +236,8 @@ public:
 
         // The first row: an indent when the old row starts a paragraph.
         const CTextRow& first = *old_.front();
-        bool indentHere = StartsParagraphOld(0) ||
-                          (start_ == 0 && !(body_ && obj_.GetTextFlowIndex() >= 1));
+        bool indentHere =
+            StartsParagraphOld(0) || (start_ == 0 && !(body_ && obj_.GetTextFlowIndex() >= 1));
         int m = 0;
         if (indentHere) {
             int h = queue_.empty() ? FontNumHeight(obj_.DefaultFormat.FontNum)
@@ -251,7 +276,8 @@ private:
     bool OpenRow(const ParaFormat& para, int indent, bool force) {
         auto row = std::make_unique<CTextRow>();
         const TextObjFormat& of = obj_.Content.ObjFormat;
-        row->SetRectRaw(of.LeftMargin, of.TopMargin, of.LeftMargin + W_, of.TopMargin + kInitialRowHeight);
+        row->SetRectRaw(of.LeftMargin, of.TopMargin, of.LeftMargin + W_,
+                        of.TopMargin + kInitialRowHeight);
         row->Para = para;
         auto run = std::make_unique<CSentence>();
         if (!queue_.empty()) {
@@ -444,7 +470,8 @@ private:
                 fresh->Para = old_[static_cast<std::size_t>(source)]->Para;
                 const TextObjFormat& of = obj_.Content.ObjFormat;
                 const int bottom = obj_.GetSize().cy;
-                fresh->SetRectRaw(of.LeftMargin, bottom, of.LeftMargin + W_, bottom + kInitialRowHeight);
+                fresh->SetRectRaw(of.LeftMargin, bottom, of.LeftMargin + W_,
+                                  bottom + kInitialRowHeight);
                 obj_.Content.Rows.push_back(std::move(fresh));
                 row = obj_.Content.Rows.back().get();
             }
@@ -483,8 +510,8 @@ void Justify(CTextObj& obj, CTextRow& row) {
         const bool lastSegment = j + 1 == runs.size();
         // A segment ends where its last run ends (the pour leaves it covering the
         // free span); an unwrapped row's last segment ends at the text width.
-        const int end = lastSegment && !row.Wrapped ? std::max(W, runs[j]->GetRight())
-                                                     : runs[j]->GetRight();
+        const int end =
+            lastSegment && !row.Wrapped ? std::max(W, runs[j]->GetRight()) : runs[j]->GetRight();
         int pos = runs[i]->GetLeft();
         int eligible = 0;
         for (std::size_t k = i; k <= j; ++k) {
@@ -542,7 +569,8 @@ void SingleRowLayout(CTextObj& obj) {
     row.SetRectRaw(of.LeftMargin, 0, of.LeftMargin + LayoutTextWidth(obj), kInitialRowHeight);
     if (row.Para.Alignment == 4 && !row.Runs.empty()) {
         Rect r = row.Runs.back()->GetRect();
-        row.Runs.back()->SetRectRaw(r.left, r.top, std::max(r.right, LayoutTextWidth(obj)), r.bottom);
+        row.Runs.back()->SetRectRaw(r.left, r.top, std::max(r.right, LayoutTextWidth(obj)),
+                                    r.bottom);
     }
     ArrangeRow(obj, 0);
     if (row.Runs.empty()) {
@@ -554,13 +582,16 @@ void SingleRowLayout(CTextObj& obj) {
     const Rect me = obj.GetRect();
     const int rowW = row.GetRect().Width(), rowH = row.GetRect().Height();
     int right = me.right, bottom = me.bottom;
-    if (rowW + of.LeftMargin + of.RightMargin > me.Width()) right = me.left + rowW + of.LeftMargin + of.RightMargin;
+    if (rowW + of.LeftMargin + of.RightMargin > me.Width())
+        right = me.left + rowW + of.LeftMargin + of.RightMargin;
     if (rowH > me.Height()) bottom = me.top + rowH;
     if (right != me.right || bottom != me.bottom) obj.SetRectRaw(me.left, me.top, right, bottom);
     const int W = obj.GetSize().cx, H = obj.GetSize().cy;
     int left = of.LeftMargin;
-    if (row.Para.Alignment == 1) left = (W - rowW) / 2;
-    else if (row.Para.Alignment == 2) left = W - of.RightMargin - rowW;
+    if (row.Para.Alignment == 1)
+        left = (W - rowW) / 2;
+    else if (row.Para.Alignment == 2)
+        left = W - of.RightMargin - rowW;
     const int top = (H - rowH) / 2;
     row.SetRectRaw(left, top, left + rowW, top + rowH);
     SetCaretFormatValid(true);
@@ -568,15 +599,21 @@ void SingleRowLayout(CTextObj& obj) {
 
 }  // namespace
 
-bool CaretFormatValid() { return g_caretFormatValid; }
-void SetCaretFormatValid(bool valid) { g_caretFormatValid = valid; }
+bool CaretFormatValid() {
+    return g_caretFormatValid;
+}
+void SetCaretFormatValid(bool valid) {
+    g_caretFormatValid = valid;
+}
 
 int LayoutTextWidth(const CTextObj& obj) {
     const TextObjFormat& of = obj.Content.ObjFormat;
     return std::max(kMinTextWidth, obj.GetSize().cx - of.LeftMargin - of.RightMargin);
 }
 
-bool IsBodyTextFrame(const CTextObj& obj) { return obj.GetTextFlowIndex() >= 0; }
+bool IsBodyTextFrame(const CTextObj& obj) {
+    return obj.GetTextFlowIndex() >= 0;
+}
 
 bool RowIsJustified(const CTextObj& obj, int rowIndex) {
     const auto& rows = obj.Content.Rows;
@@ -642,7 +679,7 @@ void ArrangeRow(CTextObj& obj, int rowIndex) {
                 break;
             }
             default:
-                top = row.Para.VerAlignment == 0 ? d
+                top = row.Para.VerAlignment == 0   ? d
                       : row.Para.VerAlignment == 1 ? d + (c - o) / 2
                                                    : c + d - o;
         }
@@ -662,8 +699,10 @@ void ArrangeRow(CTextObj& obj, int rowIndex) {
     }
     const Rect rr = row.GetRect();
     int right = rr.right;
-    if (justified) right = rr.left + LayoutTextWidth(obj);
-    else right = rr.left + (row.Runs.empty() ? 0 : row.Runs.back()->GetRight());
+    if (justified)
+        right = rr.left + LayoutTextWidth(obj);
+    else
+        right = rr.left + (row.Runs.empty() ? 0 : row.Runs.back()->GetRight());
     row.SetRectRaw(rr.left, rr.top, right, rr.top + d + c);
 }
 
@@ -673,13 +712,17 @@ std::vector<int> CellAdvances(const CSentence& run, bool justified, bool rowLast
     if (n == 0) return adv;
     const MeasuringContext ctx = MeasureRun(run);
     int natural = 0;
-    for (int i = 0; i < n; ++i) natural += adv[static_cast<std::size_t>(i)] = CellWidth(ctx, run, i);
+    for (int i = 0; i < n; ++i)
+        natural += adv[static_cast<std::size_t>(i)] = CellWidth(ctx, run, i);
     if (!justified) return adv;
     const int e = std::max(0, run.GetRect().Width() * 10 - natural);
     std::vector<int> gaps;
     const bool latin = IsLatinRun(run);
     for (int i = 0; i + 1 < n || (latin && i < n); ++i) {
-        if (!latin) { gaps.push_back(i); continue; }
+        if (!latin) {
+            gaps.push_back(i);
+            continue;
+        }
         const bool space = CellByte(run.Text, i) == ' ' && run.Text.data()[2 * i + 1] == 0;
         if (!space || i == n - 1) continue;  // the last cell takes no share
         gaps.push_back(i);
@@ -746,7 +789,8 @@ void CTextObj::ArrangeRows(CTableView* view, int flag, int fromRow) {
     }
     const TextObjFormat& of = Content.ObjFormat;
     const int W = GetSize().cx;
-    for (std::size_t i = static_cast<std::size_t>(std::min<int>(from, static_cast<int>(rows.size())));
+    for (std::size_t i =
+             static_cast<std::size_t>(std::min<int>(from, static_cast<int>(rows.size())));
          i < rows.size(); ++i) {
         CTextRow& row = *rows[i];
         const Rect r = row.GetRect();
@@ -754,8 +798,10 @@ void CTextObj::ArrangeRows(CTableView* view, int flag, int fromRow) {
         const int top = prevBottom + gaps[i];
         const int w = r.Width();
         int left = of.LeftMargin;
-        if (row.Para.Alignment == 1) left = (W - w) / 2;
-        else if (row.Para.Alignment == 2) left = W - of.RightMargin - w;
+        if (row.Para.Alignment == 1)
+            left = (W - w) / 2;
+        else if (row.Para.Alignment == 2)
+            left = W - of.RightMargin - w;
         // The line space belongs to the row; a first body row may have moved.
         row.SetRectRaw(left, top, left + w, top + r.Height());
         if (i == 0 || top != r.top) {
@@ -763,8 +809,10 @@ void CTextObj::ArrangeRows(CTableView* view, int flag, int fromRow) {
             ArrangeRow(*this, static_cast<int>(i));
             const Rect a = row.GetRect();
             int l2 = of.LeftMargin;
-            if (row.Para.Alignment == 1) l2 = (W - a.Width()) / 2;
-            else if (row.Para.Alignment == 2) l2 = W - of.RightMargin - a.Width();
+            if (row.Para.Alignment == 1)
+                l2 = (W - a.Width()) / 2;
+            else if (row.Para.Alignment == 2)
+                l2 = W - of.RightMargin - a.Width();
             row.SetRectRaw(l2, a.top, l2 + a.Width(), a.bottom);
         }
     }
@@ -773,7 +821,9 @@ void CTextObj::ArrangeRows(CTableView* view, int flag, int fromRow) {
         dynamic_cast<CRotateRow*>(this) == nullptr) {
         const int H = GetSize().cy;
         const int textH = rows.back()->GetBottom() - rows.front()->GetTop();
-        const int top = align == 0 ? 0 : align == 1 ? (H - textH) / 2 - 2 : H - of.TopMargin - textH;
+        const int top = align == 0   ? 0
+                        : align == 1 ? (H - textH) / 2 - 2
+                                     : H - of.TopMargin - textH;
         const int dy = top - rows.front()->GetTop();
         if (dy != 0)
             for (auto& row : rows) {
@@ -830,10 +880,13 @@ void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
         if (firstOut >= 1) {
             PushRowsToNext(view, firstOut);
             pushed = true;
-            if (CTextObj* next = NextBodyFrame(*this, false)) next->Reflow(view, 0, flag & ~kReflowNoPull);
+            if (CTextObj* next = NextBodyFrame(*this, false))
+                next->Reflow(view, 0, flag & ~kReflowNoPull);
             for (std::size_t i = 0; i < rows.size();) {
-                if (rows[i]->Runs.empty()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-                else ++i;
+                if (rows[i]->Runs.empty())
+                    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+                else
+                    ++i;
             }
             // The new last row may now be justified against the next frame.
             if (!rows.empty()) ArrangeRows(view, flag, static_cast<int>(rows.size()));

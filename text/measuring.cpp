@@ -21,8 +21,6 @@ int g_lastStored = -1;
 // cannot be created keeps using.
 std::array<int, 96> g_lastTable{};
 
-
-
 }  // namespace
 
 void SetFontMeasurer(FontMeasurer* measurer) {
@@ -30,9 +28,13 @@ void SetFontMeasurer(FontMeasurer* measurer) {
     g_measurer = measurer;
 }
 
-FontMeasurer* GetFontMeasurer() { return g_measurer; }
+FontMeasurer* GetFontMeasurer() {
+    return g_measurer;
+}
 
-int FontNumHeight(int fontNum) { return FontSizeHeight(fontNum); }
+int FontNumHeight(int fontNum) {
+    return FontSizeHeight(fontNum);
+}
 
 int RunFontHeight(const CSentence& run, bool withInlineObject) {
     if (withInlineObject && run.Format.FollowObj) return run.Format.FollowObj->GetSize().cy * 10;
@@ -41,7 +43,9 @@ int RunFontHeight(const CSentence& run, bool withInlineObject) {
     return h;
 }
 
-int CellCount(const CSentence& run) { return static_cast<int>(run.Text.size() / 2); }
+int CellCount(const CSentence& run) {
+    return static_cast<int>(run.Text.size() / 2);
+}
 
 bool IsLatinRun(const CSentence& run) {
     const int n = CellCount(run);

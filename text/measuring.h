@@ -27,7 +27,9 @@ int FontNumHeight(int fontNum);
 // subscript, or an inline object's height x 10 when `withInlineObject`.
 int RunFontHeight(const CSentence& run, bool withInlineObject = true);
 // A run's content height in document units: (height + 5) / 10.
-inline int RunContentHeight(const CSentence& run) { return (RunFontHeight(run) + 5) / 10; }
+inline int RunContentHeight(const CSentence& run) {
+    return (RunFontHeight(run) + 5) / 10;
+}
 // A Latin run: its first cell after an optional paragraph mark is a printable
 // single-byte character, or it holds nothing else.
 bool IsLatinRun(const CSentence& run);
@@ -52,7 +54,9 @@ MeasuringContext MeasureRun(const CSentence& run);
 int CellWidth(const MeasuringContext& ctx, const CSentence& run, int cell);
 // The width of all cells of a run in 0.01 mm, and in document units.
 int RunNaturalWidth100(const CSentence& run);
-inline int RunNaturalWidth(const CSentence& run) { return (RunNaturalWidth100(run) + 5) / 10; }
+inline int RunNaturalWidth(const CSentence& run) {
+    return (RunNaturalWidth100(run) + 5) / 10;
+}
 
 // The cache of width tables: looks the font up, measures it on a miss and
 // stores it in the slot after the last stored one (modulo 10). Nothing when

@@ -49,7 +49,9 @@ void CTextFrame::SerializeFrame(Archive& ar, bool withWrap) {
     if (withWrap) SerializeWrapFields(ar, *this);
 }
 
-void CTextFrame::Serialize(Archive& ar) { SerializeFrame(ar, ar.IsStoring() || ar.ObjectSchema() >= 2001); }
+void CTextFrame::Serialize(Archive& ar) {
+    SerializeFrame(ar, ar.IsStoring() || ar.ObjectSchema() >= 2001);
+}
 
 void CTextFrame::DumpFrameFields(JsonWriter& json) const {
     CTextObj::DumpFields(json);
@@ -64,7 +66,9 @@ void CTextFrame::DumpFrameFields(JsonWriter& json) const {
     json.Field("FrameShape", FrameShape);
 }
 
-void CTextFrame::DumpFields(JsonWriter& json) const { DumpFrameFields(json); }
+void CTextFrame::DumpFields(JsonWriter& json) const {
+    DumpFrameFields(json);
+}
 
 // --- CPageHeadFoot ---------------------------------------------------------------
 
@@ -113,7 +117,9 @@ std::unique_ptr<CBasicObj> CSingleRowText::Clone() const {
     return c;
 }
 
-void CSingleRowText::Serialize(Archive& ar) { SerializeFrame(ar, false); }
+void CSingleRowText::Serialize(Archive& ar) {
+    SerializeFrame(ar, false);
+}
 
 std::unique_ptr<CBasicObj> CRotateRow::Clone() const {
     auto c = std::make_unique<CRotateRow>();
@@ -224,8 +230,12 @@ void TButton::InitButton() {
     DefaultPara.LineSpace = 10;
 }
 
-TButton::TButton() { InitButton(); }
-TButton::TButton(const Rect& rect) : CTextObj(rect) { InitButton(); }
+TButton::TButton() {
+    InitButton();
+}
+TButton::TButton(const Rect& rect) : CTextObj(rect) {
+    InitButton();
+}
 
 std::unique_ptr<CBasicObj> TButton::Clone() const {
     auto c = std::make_unique<TButton>();

@@ -52,8 +52,8 @@ namespace {
 template <class T>
 void Add(const char* base) {
     ClassRegistry::Instance().Register(
-        {T::kClassName, T::kSchema, [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); },
-         base});
+        {T::kClassName, T::kSchema,
+         [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); }, base});
 }
 }  // namespace
 

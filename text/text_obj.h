@@ -110,8 +110,12 @@ public:
     void SetWidthScale(CTableView* v, int x) override { SetAttributeAll(v, kAttrWidthScale, x); }
     int GetWidthScale() const override { return FormatSource().WidthScale; }
     GbkString GetFontName(bool* isLatin = nullptr) const override;
-    void SetFontName(CTableView* v, const GbkString& n) override { SetAttributeAll(v, kAttrFontName, n); }
-    void SetMacro(CTableView* v, const GbkString& m) override { SetAttributeAll(v, kAttrSenMacro, m); }
+    void SetFontName(CTableView* v, const GbkString& n) override {
+        SetAttributeAll(v, kAttrFontName, n);
+    }
+    void SetMacro(CTableView* v, const GbkString& m) override {
+        SetAttributeAll(v, kAttrSenMacro, m);
+    }
     GbkString GetMacro() const override { return FormatSource().SenMacro; }
     int GetItalic() const override { return FormatSource().Italic; }
     void SetItalic(CTableView* v, int x) override { SetAttributeAll(v, kAttrItalic, x); }
@@ -126,7 +130,9 @@ public:
     int GetSenType() const override { return FormatSource().SenType; }
     void SetCharEffect(CTableView* v, int x) override { SetAttributeAll(v, kAttrCharEffect, x); }
     int GetCharEffect() const override { return FormatSource().CharEffect; }
-    void SetBackColor(CTableView* v, Colour c) override { SetAttributeAll(v, kAttrSenGroundColor, c); }
+    void SetBackColor(CTableView* v, Colour c) override {
+        SetAttributeAll(v, kAttrSenGroundColor, c);
+    }
     Colour GetBackColor() const override { return FormatSource().SenGroundColor; }
     void SetFontNum(CTableView* v, int x) override { SetAttributeAll(v, kAttrFontNum, x); }
     int GetFontNum() const override { return FormatSource().FontNum; }
@@ -152,7 +158,9 @@ public:
     int GetLineSpace() const override { return ParaSource().LineSpace; }
     void SetLineSpace(CTableView* v, int x) override { SetParaField(v, kAttrLineSpace, x); }
     int GetFirstLineIndent() const override { return ParaSource().FirstLineIndent; }
-    void SetFirstLineIndent(CTableView* v, int x) override { SetParaField(v, kAttrFirstLineIndent, x); }
+    void SetFirstLineIndent(CTableView* v, int x) override {
+        SetParaField(v, kAttrFirstLineIndent, x);
+    }
     // Stores the three margins, lays the whole object out again and redraws.
     void SetMargins(CTableView* view, int left, int top, int right) override;
     Rect GetMargins() const override;
@@ -184,7 +192,6 @@ private:
     void SetParaField(CTableView* view, int id, int value);
 
 public:
-
     // --- layout (text/line_layout.cpp, text/body_flow.cpp) -----------------
     // Lays the object out again from row max(fromRow - 1, 0) to the end.
     virtual void Reflow(CTableView* view, int fromRow, int flag = 0);

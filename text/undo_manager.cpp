@@ -58,7 +58,11 @@ bool UndoManager::Step(std::deque<std::unique_ptr<UndoRecord>>& from, int mode) 
     return ok;
 }
 
-bool UndoManager::Undo() { return Step(undo_, kRecordToRedo); }
-bool UndoManager::Redo() { return Step(redo_, kRecordKeepRedo); }
+bool UndoManager::Undo() {
+    return Step(undo_, kRecordToRedo);
+}
+bool UndoManager::Redo() {
+    return Step(redo_, kRecordKeepRedo);
+}
 
 }  // namespace corvane

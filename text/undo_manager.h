@@ -15,9 +15,9 @@ class CVorelData;
 class UndoManager;
 
 // The list a record goes to (Record's mode).
-inline constexpr int kRecordToRedo = 0;        // while an undo runs
-inline constexpr int kRecordKeepRedo = 1;      // while a redo runs
-inline constexpr int kRecordNewAction = 2;     // a new user action: the redo list is emptied
+inline constexpr int kRecordToRedo = 0;     // while an undo runs
+inline constexpr int kRecordKeepRedo = 1;   // while a redo runs
+inline constexpr int kRecordNewAction = 2;  // a new user action: the redo list is emptied
 
 class UndoRecord {
 public:
@@ -77,7 +77,9 @@ public:
 
     // Called after every undo or redo step with its success (the view
     // repaints and refreshes its command states there).
-    void SetStepHandler(std::function<void(bool succeeded)> handler) { stepHandler_ = std::move(handler); }
+    void SetStepHandler(std::function<void(bool succeeded)> handler) {
+        stepHandler_ = std::move(handler);
+    }
 
 private:
     bool Step(std::deque<std::unique_ptr<UndoRecord>>& from, int mode);

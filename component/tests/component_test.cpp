@@ -25,13 +25,13 @@
 #include "document/commands.h"
 #include "document/text_format.h"
 #include "document/units.h"
-#include "platform/resource_strings.h"
 #include "document/vorel_data.h"
 #include "document/work_form.h"
 #include "drawing/table_view.h"
-#include "text/text_obj.h"
+#include "platform/resource_strings.h"
 #include "platform/scripted_dialog_host.h"
 #include "platform/scripted_prompter.h"
+#include "text/text_obj.h"
 
 namespace corvane {
 namespace {
@@ -43,7 +43,9 @@ struct RecordingListener : ComponentEventListener {
     void OnLeftButtonUp() override { events << "2"; }
     void OnBeforeOpen() override { events << "5"; }
     void OnAfterOpen() override { events << "6"; }
-    void OnKey(int vk, bool ctrl) override { events << QStringLiteral("13:%1:%2").arg(vk).arg(ctrl); }
+    void OnKey(int vk, bool ctrl) override {
+        events << QStringLiteral("13:%1:%2").arg(vk).arg(ctrl);
+    }
     void OnRightButtonDown() override { events << "14"; }
 };
 
@@ -219,7 +221,8 @@ TEST_F(ComponentTest, FontNamesComeFromTheFontDatabase) {
     EXPECT_FALSE(names.isEmpty());
     for (const QString& name : names) EXPECT_FALSE(name.contains("711")) << name.toStdString();
     bool cjk = false;
-    for (const QString& name : names) cjk = cjk || name.contains("CJK") || name.contains("WenQuanYi");
+    for (const QString& name : names)
+        cjk = cjk || name.contains("CJK") || name.contains("WenQuanYi");
     EXPECT_TRUE(cjk);
 }
 
@@ -295,8 +298,9 @@ TEST_F(ComponentTest, RightClickShowsTheMenuOfTheContextMenuMode) {
     QStringList entries;
     WhenMenuShown(&entries, QString());
     QTest::mouseClick(view, Qt::RightButton, {}, inside);
-    EXPECT_EQ(entries.mid(0, 7), (QStringList{"撤消(&U)\tCtrl+Z", "恢复(&R)\tCtrl+Y", "-", "剪切(&T)\tCtrl+X",
-                                             "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除(&D)\tDel"}));
+    EXPECT_EQ(entries.mid(0, 7),
+              (QStringList{"撤消(&U)\tCtrl+Z", "恢复(&R)\tCtrl+Y", "-", "剪切(&T)\tCtrl+X",
+                           "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V", "删除(&D)\tDel"}));
     EXPECT_TRUE(entries.contains("字体(&F)..."));  // nothing selected: the text entries
     EXPECT_TRUE(entries.contains("页操作(&U)"));
     EXPECT_EQ(listener.events, (QStringList{"14"}));
@@ -311,9 +315,10 @@ TEST_F(ComponentTest, RightClickShowsTheMenuOfTheContextMenuMode) {
     QString path = QDir::tempPath() + QStringLiteral("/corvane-menu-test.txt");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(Gbk("BEGIN_MENU\n  MENUITEM \"发送\", 1\n  MENUITEM SEPARATOR\n"
-                                             "POPUP \"更多\"\nBEGIN_MENU\nMENUITEM \"归档\", 2\nEND_MENU\nEND_MENU\n")
-                                             .bytes()));
+    file.write(QByteArray::fromStdString(
+        Gbk("BEGIN_MENU\n  MENUITEM \"发送\", 1\n  MENUITEM SEPARATOR\n"
+            "POPUP \"更多\"\nBEGIN_MENU\nMENUITEM \"归档\", 2\nEND_MENU\nEND_MENU\n")
+            .bytes()));
     file.close();
     component->SetMenuFile(path);
     struct Menu15 : RecordingListener {
@@ -335,15 +340,15 @@ TEST_F(ComponentTest, OpeningFailsCleanlyAndLeavesTheDocument) {
     const QStringList before = SheetNames();
     struct Case {
         const char* path;
-        MsgIcon icon;          // MsgIcon::None: no message at all
+        MsgIcon icon;  // MsgIcon::None: no message at all
         bool namesThePath;
     };
     const Case cases[] = {
-        {"/tmp/不存在.txt", MsgIcon::Error, false},      // "打不开文件!"
+        {"/tmp/不存在.txt", MsgIcon::Error, false},  // "打不开文件!"
         {"/tmp/x.rtf", MsgIcon::Error, true},
         {"http://127.0.0.1/a.vwd", MsgIcon::Error, true},
-        {"/tmp/x.xyz", MsgIcon::None, false},             // unknown extension: silent
-        {"/tmp/无此文件.VWD", MsgIcon::Warning, false},   // the file error "无法找到该文件。..."
+        {"/tmp/x.xyz", MsgIcon::None, false},            // unknown extension: silent
+        {"/tmp/无此文件.VWD", MsgIcon::Warning, false},  // the file error "无法找到该文件。..."
         {"/tmp/无此文件.vrl", MsgIcon::Warning, false},
     };
     for (const Case& c : cases) {
@@ -378,8 +383,9 @@ TEST_F(ComponentTest, OpeningFailsCleanlyAndLeavesTheDocument) {
     EXPECT_FALSE(component->OpenDocument(QString()));
     ASSERT_EQ(dialogs.CountOf("ChooseFile"), 1u);
     const auto& request = dialogs.LastCall("ChooseFile")->as<FileDialogRequest>();
-    EXPECT_EQ(request.filter, Gbk("澄言办公组件文件(*.vwd)|*.vwd|卓砚文件(*.vrl)|*.vrl|Word文件(*.doc)|*.doc|"
-                                  "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||"));
+    EXPECT_EQ(request.filter,
+              Gbk("澄言办公组件文件(*.vwd)|*.vwd|卓砚文件(*.vrl)|*.vrl|Word文件(*.doc)|*.doc|"
+                  "RTF文件(*.rtf)|*.rtf|文本文件(*.txt)|*.txt||"));
     EXPECT_EQ(request.mode, FileDialogMode::Open);
     EXPECT_TRUE(listener.events.isEmpty());
 }
@@ -489,7 +495,8 @@ TEST_F(ComponentTest, HeadlessTextImportPagesLikeTheWindow) {
     process.start(program, {"--headless", "--convert-to", "vwd", "--outdir", dir.path(), path});
     ASSERT_TRUE(process.waitForFinished(60000));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    ASSERT_TRUE(component->OpenDocument(dir.filePath(QStringLiteral("long.vwd")))) << prompter.Log();
+    ASSERT_TRUE(component->OpenDocument(dir.filePath(QStringLiteral("long.vwd"))))
+        << prompter.Log();
     EXPECT_EQ(BodyLayout(Doc()), inWindow);
 }
 
@@ -602,7 +609,8 @@ TEST_F(ComponentTest, InterfaceRulesForObjectsAndTables) {
 
     auto table = component->GetInterface<ITable>();
     table.SetFieldNames(QStringLiteral("|姓名|年龄|"));
-    EXPECT_EQ(Doc().CurrentWorkForm()->FieldNames, (std::vector<GbkString>{Gbk("姓名"), Gbk("年龄")}));
+    EXPECT_EQ(Doc().CurrentWorkForm()->FieldNames,
+              (std::vector<GbkString>{Gbk("姓名"), Gbk("年龄")}));
     table.SetFieldNames(QString());
     EXPECT_TRUE(Doc().CurrentWorkForm()->FieldNames.empty());
     EXPECT_FALSE(table.SetCellVerticalAlign(QString(), 3));

@@ -39,9 +39,13 @@ struct RecordingListener : ComponentEventListener {
     void OnAfterOpen() override { events << "6"; }
 };
 
-std::string Bytes(const std::string& path) { return ReadWholeFile(path, 64 << 20).value_or("<missing>"); }
+std::string Bytes(const std::string& path) {
+    return ReadWholeFile(path, 64 << 20).value_or("<missing>");
+}
 
-std::string NotesText() { return Gbk("会议纪要\r\nplain text notes\r\n第三段").bytes(); }
+std::string NotesText() {
+    return Gbk("会议纪要\r\nplain text notes\r\n第三段").bytes();
+}
 
 // The rows of the body text of worksheet 0 (one frame), as UTF-8.
 std::vector<std::string> BodyRows(const CVorelData& doc) {
@@ -49,7 +53,8 @@ std::vector<std::string> BodyRows(const CVorelData& doc) {
     const auto* body = doc.WorkFormCount() > 0
                            ? dynamic_cast<const CTextObj*>(doc.GetWorkForm(0)->GetBodyText(0))
                            : nullptr;
-    for (int r = 0; body && r < body->RowCount(); ++r) rows.push_back(CellsToUtf8(body->RowText(r)));
+    for (int r = 0; body && r < body->RowCount(); ++r)
+        rows.push_back(CellsToUtf8(body->RowText(r)));
     return rows;
 }
 
@@ -58,7 +63,8 @@ const std::vector<std::string> kNotesRows = {"会议纪要", "\rplain text notes
 std::vector<std::string> Entries(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        names.push_back(e.path().filename().string());
     return names;
 }
 
@@ -356,17 +362,18 @@ TEST_F(NetworkDocumentTest, HeadlessConvertsFromWebAndFtpAddresses) {
     // with its text.
     std::error_code ec;
     fs::remove(Path("out/notes.vwd"), ec);
-    RunOutput text = RunHeadlessWith(
-        {"--headless", "--convert-to", "vwd", "--outdir", Path("out"), Http("notes.txt").toStdString()});
+    RunOutput text = RunHeadlessWith({"--headless", "--convert-to", "vwd", "--outdir", Path("out"),
+                                      Http("notes.txt").toStdString()});
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_TRUE(Entries(Path("tmp")).empty());
     DocumentComponent reader;
     reader.SetPrompter(&prompter);
-    ASSERT_TRUE(reader.OpenDocument(QString::fromStdString(Path("out/notes.vwd")))) << prompter.Log();
+    ASSERT_TRUE(reader.OpenDocument(QString::fromStdString(Path("out/notes.vwd"))))
+        << prompter.Log();
     EXPECT_EQ(BodyRows(reader.Private()->document), kNotesRows);
 
-    RunOutput missing = RunHeadlessWith(
-        {"--headless", "--convert-to", "vwd", "--outdir", Path("out"), Http("none.vwd").toStdString()});
+    RunOutput missing = RunHeadlessWith({"--headless", "--convert-to", "vwd", "--outdir",
+                                         Path("out"), Http("none.vwd").toStdString()});
     EXPECT_NE(missing.status, 0);
     EXPECT_NE(missing.err.find("none.vwd"), std::string::npos) << missing.err;
 }

@@ -87,7 +87,8 @@ TEST_F(PageImageTest, ScaleIsClampedAndTheFileIsABitmapWhateverItsName) {
         int scale, percent;
         const char* name;
     };
-    for (const Case& c : {Case{5, 10, "small.jpg"}, Case{1000, 400, "large.png"}, Case{75, 75, "plain.bmp"}}) {
+    for (const Case& c :
+         {Case{5, 10, "small.jpg"}, Case{1000, 400, "large.png"}, Case{75, 75, "plain.bmp"}}) {
         ASSERT_TRUE(pages.ExportPageImage(Path(c.name), 1, c.scale, false));
         QFile file(Path(c.name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -117,7 +118,8 @@ TEST_F(PageImageTest, PixelsShowThePageAndItsMirror) {
     ASSERT_FALSE(page.isNull());
     const QColor yellow(255, 255, 0);
     // The paper's colour to the edges: no desk, outline or current-page frame.
-    for (QPoint p : {QPoint(0, 0), QPoint(page.width() - 1, page.height() - 1), QPoint(0, page.height() / 2)})
+    for (QPoint p :
+         {QPoint(0, 0), QPoint(page.width() - 1, page.height() - 1), QPoint(0, page.height() / 2)})
         EXPECT_EQ(page.pixelColor(p), yellow) << p.x() << "," << p.y();
     // The watermark's text is drawn, and it is not symmetric.
     EXPECT_GT(InkPixels(page, yellow), 50);
@@ -160,7 +162,8 @@ TEST_F(PageImageTest, HeadlessWritesOneImagePerPageOfTheFirstWorksheet) {
     const std::string out = Path("out").toStdString();
     ASSERT_TRUE(QDir().mkpath(Path("out")));
 
-    RunOutput png = RunHeadlessWith({"--headless", "--convert-to", "png", "--outdir", out, doc.toStdString()});
+    RunOutput png =
+        RunHeadlessWith({"--headless", "--convert-to", "png", "--outdir", out, doc.toStdString()});
     EXPECT_EQ(png.status, 0) << png.err;
     QStringList files = QDir(Path("out")).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, (QStringList{"报告-1.png", "报告-2.png"}));
@@ -169,8 +172,8 @@ TEST_F(PageImageTest, HeadlessWritesOneImagePerPageOfTheFirstWorksheet) {
     EXPECT_EQ(second.pixelColor(0, 0), QColor(255, 255, 255));
     EXPECT_GT(InkPixels(second, QColor(255, 255, 255)), 50);  // the watermark
 
-    RunOutput bmp = RunHeadlessWith({"--headless", "--convert-to", "bmp", "--scale", "50", "--dpi", "192",
-                                     "--outdir", out, doc.toStdString()});
+    RunOutput bmp = RunHeadlessWith({"--headless", "--convert-to", "bmp", "--scale", "50", "--dpi",
+                                     "192", "--outdir", out, doc.toStdString()});
     EXPECT_EQ(bmp.status, 0) << bmp.err;
     QFile file(Path("out/报告-1.bmp"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -178,14 +181,16 @@ TEST_F(PageImageTest, HeadlessWritesOneImagePerPageOfTheFirstWorksheet) {
     EXPECT_EQ(QImage(Path("out/报告-1.bmp"), "BMP").size(), QSize(794, 1123));  // 50 % at 192 dpi
 
     for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--headless", "--convert-to", "png", "--scale", "half", doc.toStdString()},
-          std::vector<std::string>{"--headless", "--convert-to", "png", "--dpi", "0", doc.toStdString()}}) {
+         {std::vector<std::string>{"--headless", "--convert-to", "png", "--scale", "half",
+                                   doc.toStdString()},
+          std::vector<std::string>{"--headless", "--convert-to", "png", "--dpi", "0",
+                                   doc.toStdString()}}) {
         RunOutput run = RunHeadlessWith(bad);
         EXPECT_EQ(run.status, 2) << bad[4];
         EXPECT_FALSE(run.err.empty());
     }
-    RunOutput unwritable = RunHeadlessWith(
-        {"--headless", "--convert-to", "png", "--outdir", Path("missing").toStdString(), doc.toStdString()});
+    RunOutput unwritable = RunHeadlessWith({"--headless", "--convert-to", "png", "--outdir",
+                                            Path("missing").toStdString(), doc.toStdString()});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.err.find("Write file error!"), std::string::npos) << unwritable.err;
 }
@@ -254,8 +259,8 @@ TEST_F(PageImageTest, RulerShowsTheCurrentTablesColumns) {
         int column;
         const char* letters;
     };
-    for (const Case& c : {Case{0, "A"}, Case{25, "Z"}, Case{26, "AA"}, Case{51, "AZ"}, Case{52, "BA"},
-                          Case{625, "XB"}})
+    for (const Case& c : {Case{0, "A"}, Case{25, "Z"}, Case{26, "AA"}, Case{51, "AZ"},
+                          Case{52, "BA"}, Case{625, "XB"}})
         EXPECT_EQ(Ruler::ColumnLetters(c.column), QString::fromLatin1(c.letters)) << c.column;
 }
 

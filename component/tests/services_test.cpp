@@ -168,7 +168,8 @@ TEST(FileFilterTest, ProgramFiltersBecomeQtNameFilters) {
         {"只有描述", {}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NameFiltersFromProgramFilter(QString::fromUtf8(c.filter)), c.expected) << c.filter;
+        EXPECT_EQ(NameFiltersFromProgramFilter(QString::fromUtf8(c.filter)), c.expected)
+            << c.filter;
     }
 }
 
@@ -210,8 +211,8 @@ TEST(FontSizeTest, NamedSizesAndTheAcceptedRange) {
     struct Case {
         int size;
         bool valid;
-    } cases[] = {{0, true},   {1, false},   {4, false},  {5, true},   {747, true}, {748, false},
-                 {800, false}, {-1, true},  {-14, true}, {-15, false}};
+    } cases[] = {{0, true},    {1, false},   {4, false}, {5, true},   {747, true},
+                 {748, false}, {800, false}, {-1, true}, {-14, true}, {-15, false}};
     for (const Case& c : cases) EXPECT_EQ(IsValidComponentFontSize(c.size), c.valid) << c.size;
 }
 
@@ -222,20 +223,20 @@ namespace corvane {
 namespace {
 
 TEST(UserMenuTest, ParsesPopupsSeparatorsAndNumbersItemsInFileOrder) {
-    UserMenu menu = ParseUserMenu(Gbk(
-        "; comment lines and unknown words are ignored\r\n"
-        "MENUITEM \"before any menu\", 9\n"
-        "BEGIN_MENU\n"
-        "   MENUITEM \"打开\", 100   \n"
-        "POPUP \"子 菜单\"\n"
-        "BEGIN_MENU\n"
-        "MENUITEM \"一\", 1\n"
-        "MENUITEM SEPARATOR\n"
-        "MENUITEM \"二\"\n"
-        "END_MENU\n"
-        "MENUITEM \"带\"引号\", 3\n"
-        "END_MENU\n"
-        "END_MENU\n"));
+    UserMenu menu =
+        ParseUserMenu(Gbk("; comment lines and unknown words are ignored\r\n"
+                          "MENUITEM \"before any menu\", 9\n"
+                          "BEGIN_MENU\n"
+                          "   MENUITEM \"打开\", 100   \n"
+                          "POPUP \"子 菜单\"\n"
+                          "BEGIN_MENU\n"
+                          "MENUITEM \"一\", 1\n"
+                          "MENUITEM SEPARATOR\n"
+                          "MENUITEM \"二\"\n"
+                          "END_MENU\n"
+                          "MENUITEM \"带\"引号\", 3\n"
+                          "END_MENU\n"
+                          "END_MENU\n"));
     ASSERT_EQ(menu.items.size(), 3u);
     EXPECT_EQ(menu.items[0].text, Gbk("打开"));
     EXPECT_EQ(menu.items[0].command, 33900);

@@ -15,9 +15,9 @@
 #include "document/group_obj.h"
 #include "document/native_file.h"
 #include "document/object_serializer.h"
+#include "document/tests/test_support.h"
 #include "document/text_row.h"
 #include "document/vorel_data.h"
-#include "document/tests/test_support.h"
 #include "platform/app_profile.h"
 #include "platform/scripted_dialog_host.h"
 #include "platform/scripted_prompter.h"
@@ -30,7 +30,10 @@ using Bytes = ByteBuffer;
 // Little helpers to write the expected bytes by hand.
 struct Hand {
     Bytes b;
-    Hand& u8(unsigned v) { b.push_back(static_cast<unsigned char>(v)); return *this; }
+    Hand& u8(unsigned v) {
+        b.push_back(static_cast<unsigned char>(v));
+        return *this;
+    }
     Hand& w(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
     Hand& d(std::uint32_t v) { return w(v & 0xFFFF).w(v >> 16); }
     Hand& s(const std::string& t) {  // a short string (< 255 bytes)
@@ -44,8 +47,10 @@ struct Hand {
         return *this;
     }
     Hand& rect(int l, int t, int r, int bt) {
-        return d(static_cast<std::uint32_t>(l)).d(static_cast<std::uint32_t>(t))
-            .d(static_cast<std::uint32_t>(r)).d(static_cast<std::uint32_t>(bt));
+        return d(static_cast<std::uint32_t>(l))
+            .d(static_cast<std::uint32_t>(t))
+            .d(static_cast<std::uint32_t>(r))
+            .d(static_cast<std::uint32_t>(bt));
     }
     Hand& base(int l, int t, int r, int bt) { return rect(l, t, r, bt).d(0).d(0); }
 };
@@ -68,7 +73,10 @@ protected:
 // --- primitives --------------------------------------------------------------
 
 TEST_F(ArchiveTest, StringPrefixesAtTheBoundaries) {
-    struct Case { std::size_t n; Bytes prefix; };
+    struct Case {
+        std::size_t n;
+        Bytes prefix;
+    };
     const Case cases[] = {
         {0, {0x00}},
         {254, {0xFE}},
@@ -82,8 +90,9 @@ TEST_F(ArchiveTest, StringPrefixesAtTheBoundaries) {
         Archive out = Archive::ForWriting();
         out.WriteString(text);
         ASSERT_EQ(out.Bytes().size(), c.prefix.size() + c.n);
-        EXPECT_EQ(Bytes(out.Bytes().begin(), out.Bytes().begin() + static_cast<long>(c.prefix.size())),
-                  c.prefix);
+        EXPECT_EQ(
+            Bytes(out.Bytes().begin(), out.Bytes().begin() + static_cast<long>(c.prefix.size())),
+            c.prefix);
         Archive in = Archive::ForReading(out.Bytes());
         EXPECT_EQ(in.ReadString(), text);
         EXPECT_FALSE(in.Failed());
@@ -119,12 +128,20 @@ TEST_F(ArchiveTest, CountForms) {
 TEST_F(ArchiveTest, ObjectReferenceFormsReadFromHandBuiltBytes) {
     // Indexes: class CAttrib_Int = 1, object = 2, object = 3, object (long form) = 4.
     Bytes data = Hand()
-                     .cls(2000, "CAttrib_Int").w(2).d(12)  // new class, object 2
-                     .w(0x8001).w(4).d(700)                 // described class 1, object 3
-                     .w(0x0002)                             // back reference to object 2
-                     .w(0x7FFF).d(0x80000001).w(5).d(1)     // long form of class 1, object 4
-                     .w(0x7FFF).d(3)                        // long back reference to object 3
-                     .w(0x0000)                             // no object
+                     .cls(2000, "CAttrib_Int")
+                     .w(2)
+                     .d(12)  // new class, object 2
+                     .w(0x8001)
+                     .w(4)
+                     .d(700)     // described class 1, object 3
+                     .w(0x0002)  // back reference to object 2
+                     .w(0x7FFF)
+                     .d(0x80000001)
+                     .w(5)
+                     .d(1)  // long form of class 1, object 4
+                     .w(0x7FFF)
+                     .d(3)       // long back reference to object 3
+                     .w(0x0000)  // no object
                      .b;
     Archive in = Archive::ForReading(data);
     std::vector<std::pair<int, int>> got;
@@ -138,7 +155,8 @@ TEST_F(ArchiveTest, ObjectReferenceFormsReadFromHandBuiltBytes) {
     EXPECT_EQ(in.ReadObject(CAttribute::kClassName), nullptr);
     EXPECT_FALSE(in.Failed());
     EXPECT_EQ(in.Remaining(), 0u);
-    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{2, 12}, {4, 700}, {2, 12}, {5, 1}, {4, 700}}));
+    EXPECT_EQ(got,
+              (std::vector<std::pair<int, int>>{{2, 12}, {4, 700}, {2, 12}, {5, 1}, {4, 700}}));
 
     // A reference to an object destroyed meanwhile is an error, not a dangling pointer.
     Bytes gone = Hand().cls(2000, "CAttrib_Int").w(2).d(12).w(0x0002).b;
@@ -154,21 +172,31 @@ TEST_F(ArchiveTest, ObjectReferenceFormsReadFromHandBuiltBytes) {
     out.WriteObject(&second);
     out.WriteObject(&first);
     out.WriteObject(nullptr);
-    EXPECT_EQ(out.Bytes(), Hand().cls(2000, "CAttrib_Int").w(2).d(12).w(0x8001).w(4).d(700)
-                               .w(0x0002).w(0).b);
+    EXPECT_EQ(out.Bytes(),
+              Hand().cls(2000, "CAttrib_Int").w(2).d(12).w(0x8001).w(4).d(700).w(0x0002).w(0).b);
 }
 
 TEST_F(ArchiveTest, BadReferencesAreFormatErrors) {
-    struct Case { const char* name; Bytes data; const char* expected; ArchiveError kind; };
+    struct Case {
+        const char* name;
+        Bytes data;
+        const char* expected;
+        ArchiveError kind;
+    };
     const Case cases[] = {
-        {"wrong class", Hand().cls(2000, "CAttrib_Int").w(1).d(1).b, "CBasicObj", ArchiveError::WrongClass},
+        {"wrong class", Hand().cls(2000, "CAttrib_Int").w(1).d(1).b, "CBasicObj",
+         ArchiveError::WrongClass},
         {"unknown class", Hand().cls(2000, "CNoSuch").b, "CBasicObj", ArchiveError::UnknownClass},
         {"object not read", Hand().w(0x0005).b, "CBasicObj", ArchiveError::BadIndex},
         {"class not described", Hand().w(0x8003).b, "CBasicObj", ArchiveError::BadIndex},
-        {"long class not described", Hand().w(0x7FFF).d(0x80000009).b, "CBasicObj", ArchiveError::BadIndex},
-        {"class name past the end", Hand().w(0xFFFF).w(2000).w(40).b, "CBasicObj", ArchiveError::BadValue},
-        {"truncated record", Hand().cls(2000, "CBasicObj").d(1).b, "CBasicObj", ArchiveError::EndOfFile},
-        {"emend of another class", Hand().cls(2000, "CAttrib_Emend").w(36).cls(2000, "CBasicObj").base(0, 0, 0, 0).b,
+        {"long class not described", Hand().w(0x7FFF).d(0x80000009).b, "CBasicObj",
+         ArchiveError::BadIndex},
+        {"class name past the end", Hand().w(0xFFFF).w(2000).w(40).b, "CBasicObj",
+         ArchiveError::BadValue},
+        {"truncated record", Hand().cls(2000, "CBasicObj").d(1).b, "CBasicObj",
+         ArchiveError::EndOfFile},
+        {"emend of another class",
+         Hand().cls(2000, "CAttrib_Emend").w(36).cls(2000, "CBasicObj").base(0, 0, 0, 0).b,
          "CAttribute", ArchiveError::WrongClass},
     };
     for (const Case& c : cases) {
@@ -209,7 +237,8 @@ TEST_F(ArchiveTest, PasswordScrambling) {
         GbkString t = GbkString::FromBytes(typed);
         GbkString stored = ScramblePassword(t);
         ASSERT_EQ(stored.size(), t.size()) << typed;
-        for (std::size_t i = 0; i < t.size(); ++i) EXPECT_NE(stored.bytes()[i], t.bytes()[i]) << typed;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            EXPECT_NE(stored.bytes()[i], t.bytes()[i]) << typed;
         EXPECT_EQ(UnscramblePassword(stored), t);
     }
     EXPECT_TRUE(ScramblePassword(GbkString()).empty());
@@ -218,8 +247,10 @@ TEST_F(ArchiveTest, PasswordScrambling) {
 // A password that does not begin with printable ASCII is stored scrambled, not
 // dropped: a Chinese first character survives the round trip.
 TEST_F(ArchiveTest, PasswordWithANonAsciiFirstCharacterSurvives) {
-    for (GbkString t : {Gbk("中文密码"), GbkString::FromBytes("\x1F" "abc"), Gbk("\r\n中"),
-                        GbkString::FromBytes("\r")}) {
+    for (GbkString t : {Gbk("中文密码"),
+                        GbkString::FromBytes("\x1F"
+                                             "abc"),
+                        Gbk("\r\n中"), GbkString::FromBytes("\r")}) {
         GbkString stored = ScramblePassword(t);
         ASSERT_EQ(stored.size(), t.size());
         EXPECT_NE(stored, t);
@@ -294,7 +325,7 @@ Bytes OldDocument(int version, std::uint32_t protect, int schema, std::uint32_t 
     h.d(protect).u8(0);
     h.w(1).cls(schema, "CWorkForm");
     h.w(1).cls(2000, "CTablePage").base(0, 0, 0, 0).w(0);  // one page, schema 2000, no objects
-    h.d(0xE905).s("old").w(0);                              // SheetId, name, no background
+    h.d(0xE905).s("old").w(0);                             // SheetId, name, no background
     h.d(1000).d(1500).d(1).d(100).d(110).d(120).d(130);    // size, orientation, margins
     h.d(0xFFFFFF).d(1).d(100).w(0).w(0);                   // colour, zoom, no header/footer
     h.d(0).d(5).d(1).d(0).d(150).d(170).d(1);              // page numbers, head/foot, margins
@@ -308,14 +339,19 @@ Bytes OldDocument(int version, std::uint32_t protect, int schema, std::uint32_t 
 }
 
 TEST_F(ArchiveTest, OlderWorksheetsAndDocumentsReadWithDefaults) {
-    struct Case { int version; std::uint32_t stored; int schema; std::uint32_t cols;
-                  int protect; int wantCols; int wantGap; };
+    struct Case {
+        int version;
+        std::uint32_t stored;
+        int schema;
+        std::uint32_t cols;
+        int protect;
+        int wantCols;
+        int wantGap;
+    };
     const Case cases[] = {
-        {2000, 0, 2000, 0, 1, 1, 65},   // ProtectType inverted: 0 means protected
-        {2000, 5, 2000, 0, 0, 1, 65},
-        {2001, 2, 2001, 0, 2, 1, 40},   // PageColNum 0 is read as 1
-        {2005, 1, 2003, 2, 1, 2, 40},
-        {2005, 0, 2005, 9, 0, 5, 40},   // out of range: clamped
+        {2000, 0, 2000, 0, 1, 1, 65},  // ProtectType inverted: 0 means protected
+        {2000, 5, 2000, 0, 0, 1, 65}, {2001, 2, 2001, 0, 2, 1, 40},  // PageColNum 0 is read as 1
+        {2005, 1, 2003, 2, 1, 2, 40}, {2005, 0, 2005, 9, 0, 5, 40},  // out of range: clamped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << "/" << c.schema << "/" << c.cols);
@@ -355,8 +391,14 @@ TEST_F(ArchiveTest, OpenPasswordIsAskedForAndChecked) {
     CVorelData doc(services);
     doc.OpenPassword = GbkString::FromBytes("pw");
     Bytes data = WriteNativeBytes(doc);
-    struct Case { const char* candidate; bool ask; std::vector<std::optional<std::string>> typed;
-                  bool ok; std::size_t prompts; std::size_t errors; };
+    struct Case {
+        const char* candidate;
+        bool ask;
+        std::vector<std::optional<std::string>> typed;
+        bool ok;
+        std::size_t prompts;
+        std::size_t errors;
+    };
     const Case cases[] = {
         {"pw", false, {}, true, 0, 0},
         {"", false, {}, false, 0, 0},
@@ -366,20 +408,24 @@ TEST_F(ArchiveTest, OpenPasswordIsAskedForAndChecked) {
         {"", true, {std::nullopt}, false, 1, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.candidate << " ask=" << c.ask << " n=" << c.typed.size());
+        SCOPED_TRACE(testing::Message()
+                     << c.candidate << " ask=" << c.ask << " n=" << c.typed.size());
         dialogs.Clear();
         prompter.Clear();
         for (const auto& t : c.typed)
-            dialogs.QueueAskPassword(t ? std::optional<GbkString>(GbkString::FromBytes(*t)) : std::nullopt);
+            dialogs.QueueAskPassword(t ? std::optional<GbkString>(GbkString::FromBytes(*t))
+                                       : std::nullopt);
         CVorelData back(services);
         back.GetWorkForm(0)->WorkFormName = GbkString::FromBytes("before");
-        NativeResult r = ReadNativeBytes(back, data, GbkString::FromBytes(c.candidate), c.ask, services);
+        NativeResult r =
+            ReadNativeBytes(back, data, GbkString::FromBytes(c.candidate), c.ask, services);
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_TRUE(r.message.empty());
         EXPECT_EQ(dialogs.CountOf("AskPassword"), c.prompts);
         EXPECT_EQ(prompter.count(), c.errors);
         if (c.prompts) {
-            EXPECT_EQ(dialogs.LastCall("AskPassword")->as<PasswordPrompt>().caption, Gbk("文件密码"));
+            EXPECT_EQ(dialogs.LastCall("AskPassword")->as<PasswordPrompt>().caption,
+                      Gbk("文件密码"));
         }
         EXPECT_EQ(back.OpenPassword.empty(), !c.ok);
         EXPECT_EQ(back.GetWorkForm(0)->WorkFormName, Gbk("工作表1"));  // loaded or reset
@@ -397,7 +443,8 @@ TEST_F(ArchiveTest, DamagedBuffersFailCleanlyAndLeaveANewDocument) {
 
     std::vector<std::pair<std::string, Bytes>> damaged;
     for (std::size_t n = 1; n < good.size(); ++n)
-        damaged.emplace_back("truncated at " + std::to_string(n), Bytes(good.begin(), good.begin() + static_cast<long>(n)));
+        damaged.emplace_back("truncated at " + std::to_string(n),
+                             Bytes(good.begin(), good.begin() + static_cast<long>(n)));
     std::mt19937 rng(20240611);
     for (int i = 0; i < 200; ++i) {
         Bytes junk(1 + rng() % 300);
@@ -407,10 +454,12 @@ TEST_F(ArchiveTest, DamagedBuffersFailCleanlyAndLeaveANewDocument) {
         flipped[rng() % flipped.size()] ^= static_cast<unsigned char>(1 + rng() % 255);
         damaged.emplace_back("flipped " + std::to_string(i), flipped);
     }
-    damaged.emplace_back("huge count", Hand().w(1).u8(0).w(2005).w(134).d(1).u8(0).d(0).u8(0)
-                                           .w(0xFFFF).d(0x7FFFFFFF).b);
+    damaged.emplace_back(
+        "huge count",
+        Hand().w(1).u8(0).w(2005).w(134).d(1).u8(0).d(0).u8(0).w(0xFFFF).d(0x7FFFFFFF).b);
     damaged.emplace_back("huge string", Hand().w(1).u8(0xFF).w(0xFFFF).d(0xFFFFFFF0).b);
-    damaged.emplace_back("no worksheets", Hand().w(1).u8(0).w(2005).w(134).d(1).u8(0).d(0).u8(0).w(0).w(0).b);
+    damaged.emplace_back("no worksheets",
+                         Hand().w(1).u8(0).w(2005).w(134).d(1).u8(0).d(0).u8(0).w(0).w(0).b);
 
     int failures = 0;
     for (const auto& [name, data] : damaged) {
@@ -442,11 +491,18 @@ TEST_F(ArchiveTest, PageSplitsObjectsByLayerAndReadsOlderSchemas) {
     }
     Archive out = Archive::ForWriting();
     out.WriteObject(&page);
-    Bytes expected = Hand().cls(2002, "CTablePage").base(0, 0, 0, 0)
-                         .w(0)                                               // body text frames
-                         .w(2).cls(2000, "CBasicObj").base(0, 0, 10, 10)     // above: 0 and 2
-                         .w(0x8003).base(2, 0, 12, 10)
-                         .w(1).w(0x8003).base(1, 0, 11, 10)                  // below: 1
+    Bytes expected = Hand()
+                         .cls(2002, "CTablePage")
+                         .base(0, 0, 0, 0)
+                         .w(0)  // body text frames
+                         .w(2)
+                         .cls(2000, "CBasicObj")
+                         .base(0, 0, 10, 10)  // above: 0 and 2
+                         .w(0x8003)
+                         .base(2, 0, 12, 10)
+                         .w(1)
+                         .w(0x8003)
+                         .base(1, 0, 11, 10)  // below: 1
                          .b;
     EXPECT_EQ(out.Bytes(), expected);
     Archive in = Archive::ForReading(expected);
@@ -460,9 +516,24 @@ TEST_F(ArchiveTest, PageSplitsObjectsByLayerAndReadsOlderSchemas) {
     EXPECT_FALSE(back->Objects[2]->IsAboveText());
 
     // Schema 2000: objects only; 2001: objects then body text frames.
-    Bytes v2000 = Hand().cls(2000, "CTablePage").base(0, 0, 0, 0).w(1).cls(2000, "CBasicObj").base(5, 5, 6, 6).b;
-    Bytes v2001 = Hand().cls(2001, "CTablePage").base(0, 0, 0, 0).w(0)
-                      .w(1).cls(2000, "CTextObj").base(1, 2, 3, 4).d(1).w(0).w(0).b;
+    Bytes v2000 = Hand()
+                      .cls(2000, "CTablePage")
+                      .base(0, 0, 0, 0)
+                      .w(1)
+                      .cls(2000, "CBasicObj")
+                      .base(5, 5, 6, 6)
+                      .b;
+    Bytes v2001 = Hand()
+                      .cls(2001, "CTablePage")
+                      .base(0, 0, 0, 0)
+                      .w(0)
+                      .w(1)
+                      .cls(2000, "CTextObj")
+                      .base(1, 2, 3, 4)
+                      .d(1)
+                      .w(0)
+                      .w(0)
+                      .b;
     Archive in0 = Archive::ForReading(v2000);
     auto p0 = in0.ReadObjectAs<CTablePage>();
     ASSERT_TRUE(p0) << in0.Error();
@@ -483,8 +554,18 @@ TEST_F(ArchiveTest, FilledRecordStopsAtNoFill) {
     Archive out = Archive::ForWriting();
     out.WriteObject(&plain);
     out.WriteObject(&filled);
-    EXPECT_EQ(out.Bytes(), Hand().cls(2000, "CFilledObj").base(0, 0, 5, 5).d(1)
-                               .w(0x8001).base(0, 0, 5, 5).d(0).w(0).d(0x0000FF).d(2).d(0).b);
+    EXPECT_EQ(out.Bytes(), Hand()
+                               .cls(2000, "CFilledObj")
+                               .base(0, 0, 5, 5)
+                               .d(1)
+                               .w(0x8001)
+                               .base(0, 0, 5, 5)
+                               .d(0)
+                               .w(0)
+                               .d(0x0000FF)
+                               .d(2)
+                               .d(0)
+                               .b);
     Archive in = Archive::ForReading(out.Bytes());
     auto a = in.ReadObjectAs<CFilledObj>();
     auto b = in.ReadObjectAs<CFilledObj>();
@@ -496,9 +577,18 @@ TEST_F(ArchiveTest, FilledRecordStopsAtNoFill) {
 
 TEST_F(ArchiveTest, GroupRecordSchemas) {
     // 2001: wrap fields but no Scale; children in page coordinates.
-    Bytes v2001 = Hand().cls(2001, "CGroupObj").base(100, 200, 300, 400)
-                      .w(1).cls(2000, "CBasicObj").base(150, 250, 200, 300)
-                      .w(3).d(1).d(2).d(3).d(4).b;
+    Bytes v2001 = Hand()
+                      .cls(2001, "CGroupObj")
+                      .base(100, 200, 300, 400)
+                      .w(1)
+                      .cls(2000, "CBasicObj")
+                      .base(150, 250, 200, 300)
+                      .w(3)
+                      .d(1)
+                      .d(2)
+                      .d(3)
+                      .d(4)
+                      .b;
     Archive in = Archive::ForReading(v2001);
     auto g = in.ReadObjectAs<CGroupObj>();
     ASSERT_TRUE(g) << in.Error();
@@ -510,8 +600,13 @@ TEST_F(ArchiveTest, GroupRecordSchemas) {
     EXPECT_EQ(g->Scale, 100.0f);
 
     // 2000: children only.
-    Bytes v2000 = Hand().cls(2000, "CGroupObj").base(10, 10, 20, 20)
-                      .w(1).cls(2000, "CBasicObj").base(10, 10, 20, 20).b;
+    Bytes v2000 = Hand()
+                      .cls(2000, "CGroupObj")
+                      .base(10, 10, 20, 20)
+                      .w(1)
+                      .cls(2000, "CBasicObj")
+                      .base(10, 10, 20, 20)
+                      .b;
     Archive in0 = Archive::ForReading(v2000);
     auto g0 = in0.ReadObjectAs<CGroupObj>();
     ASSERT_TRUE(g0) << in0.Error();
@@ -551,20 +646,58 @@ TEST_F(ArchiveTest, TextRecordsRoundTripByteForByte) {
     // red, bold, a following object and a revision, stored in the reverse of
     // the walking order (each written attribute goes to the head of the list).
     Bytes data = Hand()
-        .cls(2000, "CTextObj").base(0, 0, 100, 50).d(1)
-        .w(1).cls(2000, "CTextRow").rect(0, 0, 100, 10)
-            .w(1).cls(2000, "CAttrib_Int").w(14).d(1)                 // alignment
-            .w(2).cls(2000, "CSentence").rect(0, 0, 40, 10)
-                .w(4).cls(2000, "CAttrib_Emend").w(36).cls(2, "CEmendInfo")
-                         .w(1).cls(1, "CEmend").s("who").w(1).d(7).d(8)
-                     .cls(2000, "CAttrib_FollowObj").w(29).cls(2000, "CBasicObj").base(1, 1, 2, 2)
-                     .w(0x8005).w(4).d(700)                           // weight 700
-                     .cls(2000, "CAttrib_Color").w(3).d(0x0000FF)     // red
-                .s(std::string("a\0b\0", 4))
-            .w(0x8007).rect(40, 0, 100, 10).w(0).s("\xD6\xD0")
-        .w(4).cls(2000, "CAttrib_String").w(26).s("x")             // menu name
-             .w(0x8005).w(18).d(15).w(0x8005).w(17).d(15).w(0x8005).w(16).d(15)  // margins
-        .b;
+                     .cls(2000, "CTextObj")
+                     .base(0, 0, 100, 50)
+                     .d(1)
+                     .w(1)
+                     .cls(2000, "CTextRow")
+                     .rect(0, 0, 100, 10)
+                     .w(1)
+                     .cls(2000, "CAttrib_Int")
+                     .w(14)
+                     .d(1)  // alignment
+                     .w(2)
+                     .cls(2000, "CSentence")
+                     .rect(0, 0, 40, 10)
+                     .w(4)
+                     .cls(2000, "CAttrib_Emend")
+                     .w(36)
+                     .cls(2, "CEmendInfo")
+                     .w(1)
+                     .cls(1, "CEmend")
+                     .s("who")
+                     .w(1)
+                     .d(7)
+                     .d(8)
+                     .cls(2000, "CAttrib_FollowObj")
+                     .w(29)
+                     .cls(2000, "CBasicObj")
+                     .base(1, 1, 2, 2)
+                     .w(0x8005)
+                     .w(4)
+                     .d(700)  // weight 700
+                     .cls(2000, "CAttrib_Color")
+                     .w(3)
+                     .d(0x0000FF)  // red
+                     .s(std::string("a\0b\0", 4))
+                     .w(0x8007)
+                     .rect(40, 0, 100, 10)
+                     .w(0)
+                     .s("\xD6\xD0")
+                     .w(4)
+                     .cls(2000, "CAttrib_String")
+                     .w(26)
+                     .s("x")  // menu name
+                     .w(0x8005)
+                     .w(18)
+                     .d(15)
+                     .w(0x8005)
+                     .w(17)
+                     .d(15)
+                     .w(0x8005)
+                     .w(16)
+                     .d(15)  // margins
+                     .b;
     Archive in = Archive::ForReading(data);
     auto obj = in.ReadObjectAs<CBasicObj>("CTextObj");
     ASSERT_TRUE(obj) << in.Error();
@@ -637,7 +770,8 @@ TEST_F(ArchiveFileTest, SaveAndOpen) {
     EXPECT_FALSE(doc.IsImported());
     EXPECT_EQ(doc.Path(), path);
     EXPECT_EQ(doc.GetDocInfo()->LastModifier, Gbk("张三"));
-    EXPECT_EQ(dialogs.LastCall("ChooseFile")->as<FileDialogRequest>().filter, Gbk("Vorel文件(*.vrl)|*.vrl||"));
+    EXPECT_EQ(dialogs.LastCall("ChooseFile")->as<FileDialogRequest>().filter,
+              Gbk("Vorel文件(*.vrl)|*.vrl||"));
 
     // Unsaved changes are offered for saving first: Cancel opens nothing,
     // No goes on without saving.
@@ -663,7 +797,8 @@ TEST_F(ArchiveFileTest, SaveAndOpen) {
 
 TEST_F(ArchiveFileTest, FileErrorsAndEmptyFiles) {
     CVorelData doc(services);
-    NativeResult missing = OpenNative(doc, (dir / "none.vwd").string(), GbkString(), false, services);
+    NativeResult missing =
+        OpenNative(doc, (dir / "none.vwd").string(), GbkString(), false, services);
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.messageId, 61729);
     EXPECT_TRUE(doc.Path().empty());
@@ -736,7 +871,8 @@ TEST_F(ArchiveTest, ClipboardSerializerCarriesAWorksheetWithThreePages) {
 // --gtest_also_run_disabled_tests --gtest_filter=*WriteCorpus). Files named
 // "ok-" must load; the others are damaged on purpose or found by the fuzzer.
 TEST_F(ArchiveTest, DISABLED_WriteCorpus) {
-    std::filesystem::path corpus = std::filesystem::path(CORVANE_SOURCE_DIR) / "fuzz/corpus/archive";
+    std::filesystem::path corpus =
+        std::filesystem::path(CORVANE_SOURCE_DIR) / "fuzz/corpus/archive";
     std::filesystem::create_directories(corpus);
     auto put = [&](const std::string& name, const Bytes& b) {
         std::ofstream(corpus / name, std::ios::binary)
@@ -778,7 +914,8 @@ TEST_F(ArchiveTest, DISABLED_WriteCorpus) {
     put("ok-version-2000.vwd", OldDocument(2000, 0, 2000, 0));
     put("ok-version-2001.vwd", OldDocument(2001, 1, 2001, 0));
 
-    put("bad-truncated.vwd", Bytes(richDoc.begin(), richDoc.begin() + static_cast<long>(richDoc.size() / 2)));
+    put("bad-truncated.vwd",
+        Bytes(richDoc.begin(), richDoc.begin() + static_cast<long>(richDoc.size() / 2)));
     Bytes tooNew = newDoc;
     tooNew[2 + 1 + NativeBannerText().size()] = 0xD6;
     put("bad-version-2006.vwd", tooNew);
@@ -792,7 +929,8 @@ TEST_F(ArchiveTest, DISABLED_WriteCorpus) {
 
 // Every file of the fuzzing corpus reads without harm; the intact ones load.
 TEST_F(ArchiveTest, CorpusReplay) {
-    std::filesystem::path corpus = std::filesystem::path(CORVANE_SOURCE_DIR) / "fuzz/corpus/archive";
+    std::filesystem::path corpus =
+        std::filesystem::path(CORVANE_SOURCE_DIR) / "fuzz/corpus/archive";
     ASSERT_TRUE(std::filesystem::is_directory(corpus));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
@@ -809,7 +947,8 @@ TEST_F(ArchiveTest, CorpusReplay) {
         if (r.ok) {
             Bytes again = WriteNativeBytes(doc);
             CVorelData twice(services);
-            EXPECT_TRUE(ReadNativeBytes(twice, again, doc.OpenPassword, false, services).ok) << entry.path();
+            EXPECT_TRUE(ReadNativeBytes(twice, again, doc.OpenPassword, false, services).ok)
+                << entry.path();
         } else {
             EXPECT_EQ(doc.WorkFormCount(), 1) << entry.path();
         }

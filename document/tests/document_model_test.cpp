@@ -6,9 +6,9 @@
 #include "document/class_registry.h"
 #include "document/commands.h"
 #include "document/document_dump.h"
+#include "document/tests/test_support.h"
 #include "document/vorel_data.h"
 #include "document/work_form.h"
-#include "document/tests/test_support.h"
 #include "platform/app_profile.h"
 #include "platform/scripted_prompter.h"
 
@@ -76,7 +76,10 @@ TEST_F(DocumentTest, FileNewAsksWhenModifiedAndKeepsDocumentWhenSaveFails) {
     // Yes with a writer that succeeds: saved to the current path, then reset.
     std::string savedTo;
     prompter.Script({MsgAnswer::Yes});
-    EXPECT_TRUE(doc.FileNew([&](const std::string& p) { savedTo = p; return true; }));
+    EXPECT_TRUE(doc.FileNew([&](const std::string& p) {
+        savedTo = p;
+        return true;
+    }));
     EXPECT_EQ(savedTo, "/tmp/x/report.vwd");
     EXPECT_EQ(doc.WorkFormCount(), 1);
     EXPECT_EQ(doc.SheetCounter, 1);
@@ -110,7 +113,10 @@ TEST_F(DocumentTest, MaxSheetIdTitleAndEmender) {
     doc.GetWorkForm(0)->SheetId = 0xE905;
     EXPECT_EQ(doc.MaxSheetId(), 0xE905);
 
-    struct Case { const char* path; const char* title; };
+    struct Case {
+        const char* path;
+        const char* title;
+    };
     for (const Case& c : {Case{"/home/u/报告.vwd", "报告"}, Case{"/home/u/a.b.vwd", "a.b"},
                           Case{"report.vwd", ""}, Case{"/home/u/report", ""}, Case{"", ""}}) {
         doc.SetPath(c.path);
@@ -141,19 +147,22 @@ TEST_F(DocumentTest, GetDocInfoCreatesMissingRecordAndStampTakesOwner) {
 }
 
 TEST_F(DocumentTest, MarginsLeavingLessThanTenUnitsAreRefusedAsAWhole) {
-    struct Case { int l, t, r, b; bool accepted; };
+    struct Case {
+        int l, t, r, b;
+        bool accepted;
+    };
     const Case cases[] = {
-        {1000, 300, 1090, 300, true},    // width left exactly 10
-        {1000, 300, 1091, 300, false},   // width left 9
-        {100, 1500, 100, 1460, true},    // height left 10
-        {100, 1500, 100, 1461, false},
-        {0, 0, 0, 0, true},
+        {1000, 300, 1090, 300, true},   // width left exactly 10
+        {1000, 300, 1091, 300, false},  // width left 9
+        {100, 1500, 100, 1460, true},   // height left 10
+        {100, 1500, 100, 1461, false}, {0, 0, 0, 0, true},
     };
     for (const Case& c : cases) {
         CWorkForm form;
         bool ok = form.SetMargins(c.l, c.t, c.r, c.b);
         EXPECT_EQ(ok, c.accepted) << c.l << "," << c.t << "," << c.r << "," << c.b;
-        Rect expected = c.accepted ? Rect{c.l, c.t, 2100 - c.r, 2970 - c.b} : Rect{200, 200, 1900, 2770};
+        Rect expected =
+            c.accepted ? Rect{c.l, c.t, 2100 - c.r, 2970 - c.b} : Rect{200, 200, 1900, 2770};
         EXPECT_EQ(form.ContentRect(), expected);
     }
 }
@@ -253,7 +262,8 @@ TEST_F(DocumentTest, RepaginationRedistributesFramesAndDropsTrailingBlankPages) 
 
     // Three blank one-column pages become one page of three columns.
     auto blank = CWorkForm::CreateNew(Gbk("工作表2"));
-    for (int i = 0; i < 2; ++i) blank->LayoutColumns(*blank->AddPage(std::make_unique<CTablePage>()));
+    for (int i = 0; i < 2; ++i)
+        blank->LayoutColumns(*blank->AddPage(std::make_unique<CTablePage>()));
     blank->RenumberBodyTexts();
     blank->PageColNum = 3;
     current = 2;
@@ -307,14 +317,15 @@ TEST_F(DocumentTest, UnnamedObjectsAreCountedOnlyWhenTheCounterIsZero) {
 }
 
 TEST_F(DocumentTest, PastedPageObjectNamesCarryTheNewPage) {
-    struct Case { const char* in; int page; const char* out; };
+    struct Case {
+        const char* in;
+        int page;
+        const char* out;
+    };
     const Case cases[] = {
-        {"Obj3", 2, "Page2Obj3"},
-        {"Page1Obj3", 4, "Page4Obj3"},
-        {"Page1000Obj", 0, "Page0Obj"},
-        {"Page1001Obj", 1, "Page1Page1001Obj"},
-        {"Page", 5, "Page5Page"},
-        {"", 3, "Page3"},
+        {"Obj3", 2, "Page2Obj3"},       {"Page1Obj3", 4, "Page4Obj3"},
+        {"Page1000Obj", 0, "Page0Obj"}, {"Page1001Obj", 1, "Page1Page1001Obj"},
+        {"Page", 5, "Page5Page"},       {"", 3, "Page3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PageObjectName(GbkString::FromBytes(c.in), c.page).bytes(), c.out) << c.in;
@@ -337,7 +348,9 @@ TEST_F(DocumentTest, CloneIsDeep) {
 }
 
 TEST(ObjectBase, LockRule) {
-    struct Case { int start, value, result; };
+    struct Case {
+        int start, value, result;
+    };
     const Case cases[] = {
         {0, 1, 1}, {1, 0, 0}, {0, 2, 2}, {2, 0, 2}, {2, 1, 2}, {2, -2, 0}, {1, -2, 0},
     };
@@ -418,12 +431,12 @@ TEST_F(DocumentTest, DumpOfNewDocument) {
     CVorelData doc(services);
     doc.OpenPassword = GbkString::FromBytes("secret");
     std::string json = DumpDocumentJson(doc);
-    for (const char* line : {
-             "\"DocKind\": 1,", "\"Version\": 2005,", "\"Charset\": 134,", "\"SheetCounter\": 1,",
-             "\"HasOpenPassword\": true,", "\"HasModifyPassword\": false,",
-             "\"WorkFormName\": \"工作表1\",", "\"SheetId\": 59648,", "\"PageWidth\": 2100,",
-             "\"FontName\": \"宋体\",", "\"Rect\": [200, 200, 1900, 2770],", "\"FlowIndex\": 0,",
-             "\"Author\": \"张三\","}) {
+    for (const char* line :
+         {"\"DocKind\": 1,", "\"Version\": 2005,", "\"Charset\": 134,", "\"SheetCounter\": 1,",
+          "\"HasOpenPassword\": true,", "\"HasModifyPassword\": false,",
+          "\"WorkFormName\": \"工作表1\",", "\"SheetId\": 59648,", "\"PageWidth\": 2100,",
+          "\"FontName\": \"宋体\",", "\"Rect\": [200, 200, 1900, 2770],", "\"FlowIndex\": 0,",
+          "\"Author\": \"张三\","}) {
         EXPECT_NE(json.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(json.find("secret"), std::string::npos);
@@ -434,13 +447,18 @@ TEST_F(DocumentTest, DumpOfNewDocument) {
     for (std::size_t i = 0; i < json.size(); ++i) {
         char c = json[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
-        else if (c == '{' || c == '[') ++depth;
-        else if (c == '}' || c == ']') --depth;
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            --depth;
         ASSERT_GE(depth, 0);
     }
     EXPECT_EQ(depth, 0);

@@ -36,8 +36,12 @@ public:
 };
 
 // The test passes its fake view through the CTableView* parameter.
-CTableView* AsView(FakeObjectView& v) { return reinterpret_cast<CTableView*>(&v); }
-ObjectView* Resolve(CTableView* view) { return reinterpret_cast<FakeObjectView*>(view); }
+CTableView* AsView(FakeObjectView& v) {
+    return reinterpret_cast<CTableView*>(&v);
+}
+ObjectView* Resolve(CTableView* view) {
+    return reinterpret_cast<FakeObjectView*>(view);
+}
 
 class Rotatable : public CBasicObj {
 public:
@@ -57,7 +61,11 @@ protected:
 
 TEST_F(ObjectBehaviour, HandlePointsAndRotationHandle) {
     Rotatable obj(Rect{100, 200, 300, 600});
-    const struct { int index; bool exists; Point p; } cases[] = {
+    const struct {
+        int index;
+        bool exists;
+        Point p;
+    } cases[] = {
         {1, true, {100, 200}}, {2, true, {100, 400}}, {3, true, {100, 600}}, {4, true, {200, 600}},
         {5, true, {300, 600}}, {6, true, {300, 400}}, {7, true, {300, 200}}, {8, true, {200, 200}},
         {9, false, {}},        {11, false, {}},       {0, false, {}},
@@ -86,8 +94,14 @@ TEST_F(ObjectBehaviour, HandlePointsAndRotationHandle) {
 }
 
 TEST_F(ObjectBehaviour, RotationAngleRuleThroughHandle10) {
-    const struct { Point at; int tenths; } cases[] = {
-        {{500, 400}, 10}, {{200, 100}, 910}, {{-100, 400}, -1790}, {{200, 700}, -890},
+    const struct {
+        Point at;
+        int tenths;
+    } cases[] = {
+        {{500, 400}, 10},
+        {{200, 100}, 910},
+        {{-100, 400}, -1790},
+        {{200, 700}, -890},
     };
     for (const auto& c : cases) {
         Rotatable obj(Rect{100, 300, 300, 500});  // centre (200, 400)
@@ -97,8 +111,11 @@ TEST_F(ObjectBehaviour, RotationAngleRuleThroughHandle10) {
 }
 
 TEST_F(ObjectBehaviour, ResizeEdgesAndRefusals) {
-    const struct { int handle; Rect expected; } cases[] = {
-        {2, {50, 100, 300, 400}},  {3, {50, 100, 300, 450}}, {4, {100, 100, 300, 450}},
+    const struct {
+        int handle;
+        Rect expected;
+    } cases[] = {
+        {2, {50, 100, 300, 400}},  {3, {50, 100, 300, 450}},  {4, {100, 100, 300, 450}},
         {5, {100, 100, 350, 450}}, {6, {100, 100, 350, 400}}, {7, {100, 50, 350, 400}},
         {8, {100, 50, 300, 400}},  {1, {50, 50, 300, 400}},
     };

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "document/page_setup.h"
+#include "document/tests/test_support.h"
 #include "document/vorel_data.h"
 #include "document/watermark.h"
 #include "document/work_form.h"
-#include "document/tests/test_support.h"
 #include "platform/recording_canvas.h"
 
 namespace corvane {
@@ -51,7 +51,8 @@ TEST_F(PageSetupTest, LandscapeA4IsStoredSwappedAndShownInPortraitTerms) {
     EXPECT_TRUE(shown.landscape);
     EXPECT_EQ(shown.widthMm, 210);
     EXPECT_EQ(shown.heightMm, 297);
-    EXPECT_STREQ(kPaperSizes[static_cast<std::size_t>(shown.paperIndex)].textUtf8, "A4 210x297 毫米");
+    EXPECT_STREQ(kPaperSizes[static_cast<std::size_t>(shown.paperIndex)].textUtf8,
+                 "A4 210x297 毫米");
 }
 
 TEST_F(PageSetupTest, OkStepsStoreEveryValue) {

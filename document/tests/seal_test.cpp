@@ -16,7 +16,10 @@ namespace {
 
 struct Hand {
     ByteBuffer b;
-    Hand& u8(unsigned v) { b.push_back(static_cast<unsigned char>(v)); return *this; }
+    Hand& u8(unsigned v) {
+        b.push_back(static_cast<unsigned char>(v));
+        return *this;
+    }
     Hand& w(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
     Hand& d(std::int64_t v) {
         auto u = static_cast<std::uint32_t>(v);
@@ -101,14 +104,18 @@ TEST_F(SealRecord, EverySchemaReads) {
         EXPECT_EQ(seal->EditPassword, GbkString::FromBytes("edit"));
         EXPECT_EQ(seal->MarkNumber, 4321);
         EXPECT_EQ(seal->GetWrapMode(), schema >= 2001 ? 1 : 0) << schema;
-        EXPECT_EQ(seal->GetWrapDistances(), schema >= 2001 ? (Rect{5, 6, 7, 8}) : (Rect{25, 0, 25, 0}));
+        EXPECT_EQ(seal->GetWrapDistances(),
+                  schema >= 2001 ? (Rect{5, 6, 7, 8}) : (Rect{25, 0, 25, 0}));
         EXPECT_EQ(seal->SpareText.empty(), schema < 2003) << schema;
-        EXPECT_EQ(seal->GetPassword(), schema >= 2004 ? GbkString::FromBytes("use") : GbkString()) << schema;
+        EXPECT_EQ(seal->GetPassword(), schema >= 2004 ? GbkString::FromBytes("use") : GbkString())
+            << schema;
         // Written back in the current form.
         Archive out = Archive::ForWriting();
         out.WriteObject(seal.get());
-        if (schema == 2004) EXPECT_EQ(out.Bytes(), data);
-        else EXPECT_EQ(out.Bytes().size() > data.size(), true);
+        if (schema == 2004)
+            EXPECT_EQ(out.Bytes(), data);
+        else
+            EXPECT_EQ(out.Bytes().size() > data.size(), true);
     }
 }
 
@@ -121,7 +128,22 @@ TEST_F(SealRecord, TruncatedAndForeignPartsFail) {
     }
     // A plain object where the ring (a drawing rectangle) belongs.
     Hand h;
-    h.cls(2004, "CSeal").d(0).d(0).d(1).d(1).d(0).d(0).w(0).w(0).cls(2000, "CBasicObj").d(0).d(0).d(0).d(0).d(0).d(0);
+    h.cls(2004, "CSeal")
+        .d(0)
+        .d(0)
+        .d(1)
+        .d(1)
+        .d(0)
+        .d(0)
+        .w(0)
+        .w(0)
+        .cls(2000, "CBasicObj")
+        .d(0)
+        .d(0)
+        .d(0)
+        .d(0)
+        .d(0)
+        .d(0);
     Archive in = Archive::ForReading(h.b);
     EXPECT_EQ(in.ReadObject("CSeal"), nullptr);
     EXPECT_EQ(in.ErrorKind(), ArchiveError::WrongClass);

@@ -8,8 +8,8 @@
 
 #include "platform/geometry.h"
 
-#include "document/class_registry.h"
 #include "document/archive.h"
+#include "document/class_registry.h"
 #include "document/filled_obj.h"
 #include "document/text_row.h"
 
@@ -18,7 +18,9 @@ namespace corvane {
 inline void PrintTo(const Rect& r, std::ostream* os) {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
-inline void PrintTo(const Size& s, std::ostream* os) { *os << s.cx << " x " << s.cy; }
+inline void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.cx << " x " << s.cy;
+}
 }  // namespace corvane
 
 namespace corvane::test {
@@ -41,7 +43,10 @@ public:
     }
     void SetTextFlowIndex(int i) override { flow_ = i; }
     int GetTextFlowIndex() const override { return flow_; }
-    void SetRowLine(int d, Colour c) override { draw_ = d; colour_ = c; }
+    void SetRowLine(int d, Colour c) override {
+        draw_ = d;
+        colour_ = c;
+    }
     int GetDrawRowLine() const override { return draw_; }
     Colour GetRowLineColor() const override { return colour_; }
     void ClearRows() override { rows_ = 0; }
@@ -62,7 +67,8 @@ private:
 inline void RegisterTestClasses() {
     RegisterDocumentClasses();
     ClassRegistry::Instance().Register(
-        {"CTextObj", 2000, [] { return std::unique_ptr<CPersistent>(std::make_unique<FakeBodyFrame>()); },
+        {"CTextObj", 2000,
+         [] { return std::unique_ptr<CPersistent>(std::make_unique<FakeBodyFrame>()); },
          "CFilledObj"});
 }
 

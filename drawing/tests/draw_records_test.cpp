@@ -63,7 +63,9 @@ struct Bytes {
         return Rect4(l, t, r, bottom).I(lock).I(noPrint);
     }
     Bytes& Line(int style, std::uint32_t colour, int width) { return I(style).D(colour).I(width); }
-    Bytes& Wrap(int mode, int l, int t, int r, int bottom) { return W(mode).Rect4(l, t, r, bottom); }
+    Bytes& Wrap(int mode, int l, int t, int r, int bottom) {
+        return W(mode).Rect4(l, t, r, bottom);
+    }
 };
 
 // A 2 x 1 pixel, 24-bit bitmap file: file header, 40-byte info header, one
@@ -131,7 +133,9 @@ void SetWrap(CBasicObj& o) {
     o.SetWrapMode(kWrapMode);
     o.SetWrapDistances(Rect{30, 5, 40, 6});
 }
-Bytes& TestWrap(Bytes& b) { return b.Wrap(kWrapMode, 30, 5, 40, 6); }
+Bytes& TestWrap(Bytes& b) {
+    return b.Wrap(kWrapMode, 30, 5, 40, 6);
+}
 
 struct GoldenCase {
     const char* name;
@@ -159,21 +163,22 @@ std::vector<GoldenCase> GoldenCases() {
                          return TestWrap(b);
                      }});
 
-    cases.push_back({"CArrowLine",
-                     [] {
-                         auto o = std::make_unique<CArrowLine>();
-                         o->SetRect(0, 0, 500, 10);
-                         o->SetNoPrint(1);
-                         o->ArrowStart = 1;
-                         o->ArrowEnd = 6;
-                         SetWrap(*o);
-                         return o;
-                     },
-                     [] {
-                         Bytes b;
-                         b.Class("CArrowLine", 2001).Base(0, 0, 500, 10, 0, 1).Line(0, 0, 2).I(1).I(6);
-                         return TestWrap(b);
-                     }});
+    cases.push_back(
+        {"CArrowLine",
+         [] {
+             auto o = std::make_unique<CArrowLine>();
+             o->SetRect(0, 0, 500, 10);
+             o->SetNoPrint(1);
+             o->ArrowStart = 1;
+             o->ArrowEnd = 6;
+             SetWrap(*o);
+             return o;
+         },
+         [] {
+             Bytes b;
+             b.Class("CArrowLine", 2001).Base(0, 0, 500, 10, 0, 1).Line(0, 0, 2).I(1).I(6);
+             return TestWrap(b);
+         }});
 
     cases.push_back({"CPolyLine",
                      [] {
@@ -416,12 +421,12 @@ std::vector<GoldenCase> GoldenCases() {
                          return TestWrap(b);
                      }});
 
-    cases.push_back({"CWMFFrame without a metafile",
-                     [] { return std::make_unique<CWMFFrame>(); },
-                     [] {
-                         Bytes b;
-                         return b.Class("CWMFFrame", 2001).Base(0, 0, 0, 0).I(0).I(0).I(0).I(0).W(0);
-                     }});
+    cases.push_back(
+        {"CWMFFrame without a metafile", [] { return std::make_unique<CWMFFrame>(); },
+         [] {
+             Bytes b;
+             return b.Class("CWMFFrame", 2001).Base(0, 0, 0, 0).I(0).I(0).I(0).I(0).W(0);
+         }});
 
     return cases;
 }
@@ -470,7 +475,7 @@ struct OldSchemaCase {
     const char* name;
     const char* className;
     int schema;
-    std::function<Bytes()> record;                        // the record after the description
+    std::function<Bytes()> record;                         // the record after the description
     std::function<std::unique_ptr<CBasicObj>()> expected;  // later fields at their defaults
 };
 
@@ -479,19 +484,28 @@ struct OldSchemaCase {
 TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
     const std::vector<OldSchemaCase> cases = {
         {"CLine without wrap", "CLine", 2000,
-         [] { Bytes b; return b.Base(1, 2, 3, 4).Line(1, 0xFF, 5); },
+         [] {
+             Bytes b;
+             return b.Base(1, 2, 3, 4).Line(1, 0xFF, 5);
+         },
          [] {
              auto o = std::make_unique<CLine>();
              o->SetRectRaw(1, 2, 3, 4);
-             o->LineStyle = 1; o->LineColor = 0xFF; o->LineWidth = 5;
+             o->LineStyle = 1;
+             o->LineColor = 0xFF;
+             o->LineWidth = 5;
              return o;
          }},
         {"CArrowLine without wrap", "CArrowLine", 2000,
-         [] { Bytes b; return b.Base(9, 9, 0, 0).Line(0, 0, 2).I(3).I(9); },
+         [] {
+             Bytes b;
+             return b.Base(9, 9, 0, 0).Line(0, 0, 2).I(3).I(9);
+         },
          [] {
              auto o = std::make_unique<CArrowLine>();
              o->SetRectRaw(9, 9, 0, 0);
-             o->ArrowStart = 3; o->ArrowEnd = 9;
+             o->ArrowStart = 3;
+             o->ArrowEnd = 9;
              return o;
          }},
         {"CPolyLine 2000: no wrap, no arrows", "CPolyLine", 2000,
@@ -503,8 +517,11 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
          [] {
              auto o = std::make_unique<CPolyLine>();
              o->SetRect(0, 0, 10, 10);
-             o->PolyKind = 1; o->Points = {{0, 0}, {10, 10}};
-             o->LineStyle = 3; o->LineColor = 0x10; o->LineWidth = 1;
+             o->PolyKind = 1;
+             o->Points = {{0, 0}, {10, 10}};
+             o->LineStyle = 3;
+             o->LineColor = 0x10;
+             o->LineWidth = 1;
              return o;
          }},
         {"CPolyLine 2001: wrap, no arrows", "CPolyLine", 2001,
@@ -521,11 +538,16 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
              return o;
          }},
         {"CDrawRect 2000", "CDrawRect", 2000,
-         [] { Bytes b; return b.Base(0, 0, 50, 50).I(1).W(1).I(20).I(30).Line(0, 0, 2); },
+         [] {
+             Bytes b;
+             return b.Base(0, 0, 50, 50).I(1).W(1).I(20).I(30).Line(0, 0, 2);
+         },
          [] {
              auto o = std::make_unique<CDrawRect>();
              o->SetRect(0, 0, 50, 50);
-             o->ShapeKind = 1; o->CornerX = 20; o->CornerY = 30;
+             o->ShapeKind = 1;
+             o->CornerX = 20;
+             o->CornerY = 30;
              return o;
          }},
         {"CDrawRect 2001", "CDrawRect", 2001,
@@ -542,7 +564,10 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
              return o;
          }},
         {"CRectangle 2000", "CRectangle", 2000,
-         [] { Bytes b; return b.Base(1, 1, 2, 2).I(1).Line(4, 0, 2); },
+         [] {
+             Bytes b;
+             return b.Base(1, 1, 2, 2).I(1).Line(4, 0, 2);
+         },
          [] {
              auto o = std::make_unique<CRectangle>();
              o->SetRect(1, 1, 2, 2);
@@ -550,7 +575,11 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
              return o;
          }},
         {"CRectangle 2001", "CRectangle", 2001,
-         [] { Bytes b; b.Base(1, 1, 2, 2).I(1).Line(0, 0, 2); return TestWrap(b); },
+         [] {
+             Bytes b;
+             b.Base(1, 1, 2, 2).I(1).Line(0, 0, 2);
+             return TestWrap(b);
+         },
          [] {
              auto o = std::make_unique<CRectangle>();
              o->SetRect(1, 1, 2, 2);
@@ -558,18 +587,29 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
              return o;
          }},
         {"CDataRectangle kind 6 carries Marker", "CDataRectangle", 2000,
-         [] { Bytes b; return b.Base(0, 0, 0, 0).I(1).Line(0, 0, 1).Dbl(1.0).Str(Gbk("#")).I(6).I(1).I(0); },
+         [] {
+             Bytes b;
+             return b.Base(0, 0, 0, 0).I(1).Line(0, 0, 1).Dbl(1.0).Str(Gbk("#")).I(6).I(1).I(0);
+         },
          [] {
              auto o = std::make_unique<CDataRectangle>();
-             o->Value = 1.0; o->Source = Gbk("#"); o->ValueKind = 6; o->Marker = 0;
+             o->Value = 1.0;
+             o->Source = Gbk("#");
+             o->ValueKind = 6;
+             o->Marker = 0;
              return o;
          }},
         {"CCircle 2000: no wrap, no angles, no name", "CCircle", 2000,
-         [] { Bytes b; return b.Base(0, 0, 20, 20).I(1).I(10).I(10).I(10).Line(0, 0, 2); },
+         [] {
+             Bytes b;
+             return b.Base(0, 0, 20, 20).I(1).I(10).I(10).I(10).Line(0, 0, 2);
+         },
          [] {
              auto o = std::make_unique<CCircle>();
              o->SetRect(0, 0, 20, 20);
-             o->CenterX = 10; o->CenterY = 10; o->Radius = 10;
+             o->CenterX = 10;
+             o->CenterY = 10;
+             o->Radius = 10;
              return o;
          }},
         {"CCircle 2001: wrap only", "CCircle", 2001,
@@ -581,7 +621,9 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
          [] {
              auto o = std::make_unique<CCircle>();
              o->SetRect(0, 0, 20, 20);
-             o->CenterX = 10; o->CenterY = 10; o->Radius = 10;
+             o->CenterX = 10;
+             o->CenterY = 10;
+             o->Radius = 10;
              SetWrap(*o);
              return o;
          }},
@@ -595,17 +637,28 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
          [] {
              auto o = std::make_unique<CCircle>();
              o->SetRect(0, 0, 20, 20);
-             o->CenterX = 10; o->CenterY = 10; o->Radius = 10;
-             o->StartAngle = 90; o->EndAngle = 180; o->ArcKind = 2;
+             o->CenterX = 10;
+             o->CenterY = 10;
+             o->Radius = 10;
+             o->StartAngle = 90;
+             o->EndAngle = 180;
+             o->ArcKind = 2;
              SetWrap(*o);
              return o;
          }},
         {"COutCirPoly 2000", "COutCirPoly", 2000,
-         [] { Bytes b; return b.Base(0, 0, 8, 8).I(1).W(3).F(90.0f).I(4).I(4).I(4).Line(0, 0, 2); },
+         [] {
+             Bytes b;
+             return b.Base(0, 0, 8, 8).I(1).W(3).F(90.0f).I(4).I(4).I(4).Line(0, 0, 2);
+         },
          [] {
              auto o = std::make_unique<COutCirPoly>();
              o->SetRect(0, 0, 8, 8);
-             o->Sides = 3; o->StartAngle = 90.0f; o->CenterX = 4; o->CenterY = 4; o->Radius = 4;
+             o->Sides = 3;
+             o->StartAngle = 90.0f;
+             o->CenterX = 4;
+             o->CenterY = 4;
+             o->Radius = 4;
              return o;
          }},
         {"COutCirPoly 2001", "COutCirPoly", 2001,
@@ -617,20 +670,31 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
          [] {
              auto o = std::make_unique<COutCirPoly>();
              o->SetRect(0, 0, 8, 8);
-             o->Sides = 5; o->CenterX = 4; o->CenterY = 4; o->Radius = 4;
+             o->Sides = 5;
+             o->CenterX = 4;
+             o->CenterY = 4;
+             o->Radius = 4;
              SetWrap(*o);
              return o;
          }},
         {"CFrameImage 2000: border only", "CFrameImage", 2000,
-         [] { Bytes b; return b.Base(0, 0, 5, 5).D(0).I(2).Line(1, 0xFF, 2); },
+         [] {
+             Bytes b;
+             return b.Base(0, 0, 5, 5).D(0).I(2).Line(1, 0xFF, 2);
+         },
          [] {
              auto o = std::make_unique<CFrameImage>();
              o->SetRect(0, 0, 5, 5);
-             o->LineStyle = 1; o->LineColor = 0xFF; o->LineWidth = 2;
+             o->LineStyle = 1;
+             o->LineColor = 0xFF;
+             o->LineWidth = 2;
              return o;
          }},
         {"CFrameImage 2001: + value", "CFrameImage", 2001,
-         [] { Bytes b; return b.Base(0, 0, 5, 5).D(0).I(2).Line(5, 0, 1).I(11); },
+         [] {
+             Bytes b;
+             return b.Base(0, 0, 5, 5).D(0).I(2).Line(5, 0, 1).I(11);
+         },
          [] {
              auto o = std::make_unique<CFrameImage>();
              o->SetRect(0, 0, 5, 5);
@@ -638,7 +702,11 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
              return o;
          }},
         {"CFrameImage 2002: + wrap", "CFrameImage", 2002,
-         [] { Bytes b; b.Base(0, 0, 5, 5).D(0).I(2).Line(5, 0, 1).I(11); return TestWrap(b); },
+         [] {
+             Bytes b;
+             b.Base(0, 0, 5, 5).D(0).I(2).Line(5, 0, 1).I(11);
+             return TestWrap(b);
+         },
          [] {
              auto o = std::make_unique<CFrameImage>();
              o->SetRect(0, 0, 5, 5);
@@ -656,7 +724,9 @@ TEST_F(DrawRecordsTest, OlderSchemasReadWithLaterFieldsAtDefaults) {
          [] {
              auto o = std::make_unique<CFrameImage>();
              o->SetRect(0, 0, 5, 5);
-             o->ImageMode = 1; o->FrameValue = 11; o->SetName(Gbk("照片"));
+             o->ImageMode = 1;
+             o->FrameValue = 11;
+             o->SetName(Gbk("照片"));
              SetWrap(*o);
              return o;
          }},
@@ -697,10 +767,9 @@ TEST_F(DrawRecordsTest, LineOperationsAnswerEachClassDefaults) {
         const char* className;
         int style, width;
     } cases[] = {
-        {"CLine", 0, 2},      {"CArrowLine", 0, 2}, {"CPolyLine", 0, 2},
-        {"CDrawRect", 0, 2},  {"CRectangle", 0, 2}, {"CDataRectangle", 0, 1},
-        {"CCircle", 0, 2},    {"COutCirPoly", 0, 2}, {"CDrawObj", 0, 2},
-        {"CFrameImage", 5, 1}, {"CImage", 5, 1},     {"CWMFFrame", 5, 1},
+        {"CLine", 0, 2},      {"CArrowLine", 0, 2},     {"CPolyLine", 0, 2}, {"CDrawRect", 0, 2},
+        {"CRectangle", 0, 2}, {"CDataRectangle", 0, 1}, {"CCircle", 0, 2},   {"COutCirPoly", 0, 2},
+        {"CDrawObj", 0, 2},   {"CFrameImage", 5, 1},    {"CImage", 5, 1},    {"CWMFFrame", 5, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className);
@@ -712,7 +781,8 @@ TEST_F(DrawRecordsTest, LineOperationsAnswerEachClassDefaults) {
         obj->SetLineStyle(nullptr, 101, true);
         obj->SetLineColor(nullptr, 0x00FF00, true);
         obj->SetLineWidth(nullptr, 8, true);
-        const bool keeps = std::string(c.className) != "CImage" && std::string(c.className) != "CWMFFrame";
+        const bool keeps =
+            std::string(c.className) != "CImage" && std::string(c.className) != "CWMFFrame";
         EXPECT_EQ(obj->GetLineStyle(), keeps ? 101 : c.style);
         EXPECT_EQ(obj->GetLineWidth(), keeps ? 8 : c.width);
     }
@@ -801,7 +871,9 @@ TEST_F(DrawRecordsTest, FillAndBackgroundPicturesTakeImageClasses) {
         EXPECT_STREQ(rect->GetFillImage()->ClassName(), "CFrameImage");
     }
     {
-        ByteBuffer bytes = filledWith([](Bytes& b) { b.Class("CLine", 2001).Base(0, 0, 1, 1).Line(0, 0, 2).Wrap(0, 25, 0, 25, 0); });
+        ByteBuffer bytes = filledWith([](Bytes& b) {
+            b.Class("CLine", 2001).Base(0, 0, 1, 1).Line(0, 0, 2).Wrap(0, 25, 0, 25, 0);
+        });
         Archive in = Archive::ForReading(bytes);
         EXPECT_EQ(in.ReadObject("CRectangle"), nullptr);
         EXPECT_EQ(in.ErrorKind(), ArchiveError::WrongClass);

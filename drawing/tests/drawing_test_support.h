@@ -22,7 +22,9 @@ namespace corvane {
 inline void PrintTo(const Rect& r, std::ostream* os) {
     *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
-inline void PrintTo(const Size& s, std::ostream* os) { *os << s.cx << " x " << s.cy; }
+inline void PrintTo(const Size& s, std::ostream* os) {
+    *os << s.cx << " x " << s.cy;
+}
 }  // namespace corvane
 
 namespace corvane::test {

@@ -455,10 +455,14 @@ inline void BuildEveryClassDocument(CVorelData& doc) {
         accountant->Decimals = 0;
         auto special = std::make_unique<CAttrib_Special>();
         special->SpecialKind = 2;
-        std::unique_ptr<CCell_Attrib> attribs[] = {
-            std::move(amount), std::move(money), std::move(accountant),
-            std::make_unique<CAttrib_Percent>(), std::move(special),
-            std::make_unique<CAttrib_Text>(), std::make_unique<CCell_Attrib>(), nullptr};
+        std::unique_ptr<CCell_Attrib> attribs[] = {std::move(amount),
+                                                   std::move(money),
+                                                   std::move(accountant),
+                                                   std::make_unique<CAttrib_Percent>(),
+                                                   std::move(special),
+                                                   std::make_unique<CAttrib_Text>(),
+                                                   std::make_unique<CCell_Attrib>(),
+                                                   nullptr};
         int i = 0;
         for (const auto& cell : table->Cells()) {
             cell->ValueAttrib = std::move(attribs[i]);

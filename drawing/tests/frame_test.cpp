@@ -2,10 +2,10 @@
 // the update handlers.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <unistd.h>
 
 #include "document/commands.h"
 #include "drawing/tests/drawing_test_support.h"
@@ -33,7 +33,11 @@ void ExpectIdsConsistent(const FrameFixture& f) {
 TEST(Frame, InsertWorksheetAtEndBeforeAndAfter) {
     FrameFixture f;
     ExpectIdsConsistent(f);
-    struct Step { int command; const char* names; int current; };
+    struct Step {
+        int command;
+        const char* names;
+        int current;
+    };
     const Step steps[] = {
         {kCmdInsertSheetAtEnd, "工作表1|工作表2", 1},
         {kCmdInsertSheetBefore, "工作表1|工作表3|工作表2", 1},
@@ -47,7 +51,8 @@ TEST(Frame, InsertWorksheetAtEndBeforeAndAfter) {
     }
     EXPECT_TRUE(f.doc->IsModified());
     // The new worksheet comes with its laid-out page.
-    EXPECT_EQ(f.frame->CurrentView()->WorkForm()->GetBodyText(0)->GetRect(), (Rect{200, 200, 1900, 2770}));
+    EXPECT_EQ(f.frame->CurrentView()->WorkForm()->GetBodyText(0)->GetRect(),
+              (Rect{200, 200, 1900, 2770}));
     EXPECT_EQ(f.frame->InsertWorksheet(3), GbkString());  // no such place
     EXPECT_EQ(f.doc->WorkFormCount(), 4);
 }
@@ -58,9 +63,9 @@ TEST(Frame, ProtectionDisablesAndRefusesStructuralCommands) {
     f.doc->ProtectType = 1;
     f.doc->SetModified(false);
     const int counter = f.doc->SheetCounter;
-    for (int command : {kCmdInsertSheetAtEnd, kCmdInsertSheetBefore, kCmdInsertSheetAfter,
-                        kCmdDeleteSheet, kCmdRenameSheet, kCmdInsertPageAfter, kCmdDeletePage,
-                        kCmdPageSetup}) {
+    for (int command :
+         {kCmdInsertSheetAtEnd, kCmdInsertSheetBefore, kCmdInsertSheetAfter, kCmdDeleteSheet,
+          kCmdRenameSheet, kCmdInsertPageAfter, kCmdDeletePage, kCmdPageSetup}) {
         CommandState state;
         EXPECT_TRUE(f.frame->OnUpdateCommand(command, state)) << command;
         EXPECT_TRUE(state.handled);

@@ -16,7 +16,8 @@ using test::FrameFixture;
 // Dialog host that also answers the object properties sheet.
 class PropertiesDialogs : public ScriptedDialogHost {
 public:
-    std::optional<ObjectPropertiesData> ObjectProperties(const ObjectPropertiesData& current) override {
+    std::optional<ObjectPropertiesData> ObjectProperties(
+        const ObjectPropertiesData& current) override {
         return Answer<ObjectPropertiesData>("ObjectProperties", current);
     }
 };

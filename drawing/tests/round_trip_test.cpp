@@ -57,8 +57,12 @@ protected:
 
 // The class description of `name` as the archive writes it.
 ByteBuffer ClassDescription(const std::string& name, int schema) {
-    ByteBuffer b{0xFF, 0xFF, static_cast<std::uint8_t>(schema & 0xFF),
-                 static_cast<std::uint8_t>(schema >> 8), static_cast<std::uint8_t>(name.size()), 0};
+    ByteBuffer b{0xFF,
+                 0xFF,
+                 static_cast<std::uint8_t>(schema & 0xFF),
+                 static_cast<std::uint8_t>(schema >> 8),
+                 static_cast<std::uint8_t>(name.size()),
+                 0};
     b.insert(b.end(), name.begin(), name.end());
     return b;
 }
@@ -68,7 +72,9 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     std::size_t line = 1, start = 0;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
         if (a[i] != b[i]) {
-            auto lineOf = [&](const std::string& s) { return s.substr(start, s.find('\n', start) - start); };
+            auto lineOf = [&](const std::string& s) {
+                return s.substr(start, s.find('\n', start) - start);
+            };
             return "line " + std::to_string(line) + ": " + lineOf(a) + "  vs  " + lineOf(b);
         }
         if (a[i] == '\n') {
@@ -76,7 +82,8 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
             start = i + 1;
         }
     }
-    return a.size() == b.size() ? std::string() : "one dump is longer (line " + std::to_string(line) + ")";
+    return a.size() == b.size() ? std::string()
+                                : "one dump is longer (line " + std::to_string(line) + ")";
 }
 
 bool Contains(const ByteBuffer& hay, const ByteBuffer& needle) {
@@ -112,9 +119,10 @@ TEST_F(RoundTripTest, EveryRegisteredClassSurvivesSavingAndLoading) {
     EXPECT_EQ(FirstDifference(dump, DumpDocumentJson(back)), "");
     const ByteBuffer second = WriteNativeBytes(back);
     EXPECT_EQ(second.size(), first.size());
-    EXPECT_TRUE(second == first) << "the rewritten file differs at byte "
-                                 << (std::mismatch(first.begin(), first.end(), second.begin(),
-                                                   second.end()).first - first.begin());
+    EXPECT_TRUE(second == first)
+        << "the rewritten file differs at byte "
+        << (std::mismatch(first.begin(), first.end(), second.begin(), second.end()).first -
+            first.begin());
 
     // A file on disk carries the same bytes.
     const std::filesystem::path path =
@@ -147,7 +155,8 @@ TEST_F(RoundTripTest, ReadObjectsAreLinkedToTheirOwners) {
                 EXPECT_EQ(row->GetParent(), text) << obj->ClassName();
                 for (const auto& run : row->Runs) {
                     EXPECT_EQ(run->GetParent(), row.get());
-                    if (run->Format.FollowObj) EXPECT_EQ(run->Format.FollowObj->GetParent(), run.get());
+                    if (run->Format.FollowObj)
+                        EXPECT_EQ(run->Format.FollowObj->GetParent(), run.get());
                 }
                 ++checked;
             }
@@ -182,7 +191,8 @@ TEST_F(RoundTripTest, APictureReferencedTwiceIsWrittenOnce) {
     const ByteBuffer bitmap = test::EveryClassBitmap();
     auto at = std::search(out.Bytes().begin(), out.Bytes().end(), bitmap.begin(), bitmap.end());
     ASSERT_NE(at, out.Bytes().end());
-    EXPECT_EQ(std::search(at + 1, out.Bytes().end(), bitmap.begin(), bitmap.end()), out.Bytes().end())
+    EXPECT_EQ(std::search(at + 1, out.Bytes().end(), bitmap.begin(), bitmap.end()),
+              out.Bytes().end())
         << "the bitmap is written once";
 
     Archive in = Archive::ForReading(out.Bytes());
@@ -235,7 +245,8 @@ TEST_F(RoundTripTest, DISABLED_WriteEveryClassSeed) {
     const std::filesystem::path path =
         std::filesystem::path(CORVANE_SOURCE_DIR) / "fuzz/corpus/archive/ok-every-class.vwd";
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace

@@ -65,16 +65,16 @@ TEST(TableView, ZoomModes) {
     // A4 is 794 x 1123 pixels at 100 % and 96 dpi.
     const Case cases[] = {
         {1, 100, {1000, 800}, 100, 1, 1},
-        {1, 5, {1000, 800}, 10, 6, 12},     // clamped up
-        {1, 500, {1000, 800}, 400, 1, 1},   // clamped down
-        {2, 0, {1000, 800}, 124, 2, 1},     // (1000 - 9) * 100 / 794
-        {3, 0, {1000, 800}, 70, 3, 1},      // (800 - 9) * 100 / 1123
+        {1, 5, {1000, 800}, 10, 6, 12},    // clamped up
+        {1, 500, {1000, 800}, 400, 1, 1},  // clamped down
+        {2, 0, {1000, 800}, 124, 2, 1},    // (1000 - 9) * 100 / 794
+        {3, 0, {1000, 800}, 70, 3, 1},     // (800 - 9) * 100 / 1123
         {4, 0, {1000, 800}, 70, 4, 1},
-        {5, 0, {1000, 800}, 62, 5, 2},      // 991 * 100 / (2 * 794 + 3)
-        {5, 0, {3000, 800}, 70, 5, 2},      // two columns though five would fit
-        {6, 0, {1000, 800}, 23, 6, 5},      // 985 * 100 / (5 * 794) - 1
+        {5, 0, {1000, 800}, 62, 5, 2},  // 991 * 100 / (2 * 794 + 3)
+        {5, 0, {3000, 800}, 70, 5, 2},  // two columns though five would fit
+        {6, 0, {1000, 800}, 23, 6, 5},  // 985 * 100 / (5 * 794) - 1
         {6, 40, {1000, 800}, 40, 6, 3},
-        {6, 300, {1000, 800}, 300, 1, 1},   // one column: back to mode 1
+        {6, 300, {1000, 800}, 300, 1, 1},  // one column: back to mode 1
     };
     for (const Case& c : cases) {
         FrameFixture f;
@@ -82,7 +82,8 @@ TEST(TableView, ZoomModes) {
         CTableView& view = *f.frame->CurrentView();
         for (int i = 0; i < 5; ++i) view.InsertPage(true);
         view.SetZoom(c.mode, c.a);
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " a " << c.a << " width " << c.client.cx);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << " a " << c.a << " width " << c.client.cx);
         EXPECT_EQ(view.Zoom(), c.percent);
         EXPECT_EQ(view.ZoomMode(), c.modeAfter);
         EXPECT_EQ(view.WorkForm()->ZoomMode, c.modeAfter);
@@ -227,7 +228,8 @@ TEST(TableView, RulerCommandsNeedACurrentTable) {
     struct Case {
         int command, horizontal, vertical;
     };
-    for (const Case& c : {Case{kCmdRulerHeaders, 2, 1}, Case{kCmdRulerMarks, 1, 1}, Case{kCmdRulerScale, 0, 0}}) {
+    for (const Case& c :
+         {Case{kCmdRulerHeaders, 2, 1}, Case{kCmdRulerMarks, 1, 1}, Case{kCmdRulerScale, 0, 0}}) {
         frame.OnCommand(c.command);
         EXPECT_EQ(frame.HorizontalRulerMode(), c.horizontal) << c.command;
         EXPECT_EQ(frame.VerticalRulerMode(), c.vertical) << c.command;
@@ -255,8 +257,10 @@ TEST(TableView, DrawShowsDeskPaperAndMarginMarks) {
     EXPECT_TRUE(has("FillRect 0,0,1000,1200 #808080")) << text;
     EXPECT_TRUE(has("FillRect 105,5,899,1128 #404040")) << text;  // shadow
     EXPECT_TRUE(has("FillRect 103,3,897,1126 #FFFFFF")) << text;
-    EXPECT_TRUE(has("SetPen #0000A0 2 solid") || text.find("SetPen #0000A0 2") != std::string::npos) << text;
-    // Margin marks: content (200, 200, 1900, 2770) is (179, 79, 821, 1050) on screen; 60 units = 23 px.
+    EXPECT_TRUE(has("SetPen #0000A0 2 solid") || text.find("SetPen #0000A0 2") != std::string::npos)
+        << text;
+    // Margin marks: content (200, 200, 1900, 2770) is (179, 79, 821, 1050) on screen; 60 units = 23
+    // px.
     const char* marks[] = {
         "DrawLine 156,79 179,79",     "DrawLine 179,56 179,79",     "DrawLine 821,79 844,79",
         "DrawLine 821,56 821,79",     "DrawLine 156,1050 179,1050", "DrawLine 179,1050 179,1073",

@@ -11,7 +11,8 @@ namespace {
 
 TEST(FileAssociation, WritesTheThreeKeysAndReadsTheCommandBack) {
     ScopedTempDirectory root("corvane-assoc");
-    RegistryStore store(JoinPath(root.path(), "config/corvane/registry"), JoinPath(root.path(), "hklm"));
+    RegistryStore store(JoinPath(root.path(), "config/corvane/registry"),
+                        JoinPath(root.path(), "hklm"));
     const std::string full = "/opt/corvane dir/bin/corvane";
     EXPECT_EQ(ReadBackOpenCommand(store, "corvane"), GbkString());
     ASSERT_TRUE(WriteFileAssociation(store, "corvane", full, JoinPath(root.path(), "data"),
@@ -19,7 +20,8 @@ TEST(FileAssociation, WritesTheThreeKeysAndReadsTheCommandBack) {
     const auto hkcr = RegistryHive::ClassesRoot;
     EXPECT_EQ(store.GetValue(hkcr, Gbk(".vwd"), {}), Gbk("corvane"));
     EXPECT_EQ(store.GetValue(hkcr, Gbk("corvane\\DefaultIcon"), {}), Gbk(full));
-    EXPECT_EQ(ReadBackOpenCommand(store, "corvane"), Gbk("\"/opt/corvane dir/bin/corvane\"  \"%1\""));
+    EXPECT_EQ(ReadBackOpenCommand(store, "corvane"),
+              Gbk("\"/opt/corvane dir/bin/corvane\"  \"%1\""));
     // Written at every start: a second run leaves the same values.
     ASSERT_TRUE(WriteFileAssociation(store, "corvane", full, {}));
     EXPECT_EQ(store.ValueNames(hkcr, Gbk("corvane\\shell\\open\\command")).size(), 1u);
@@ -43,7 +45,8 @@ TEST(FileAssociation, DesktopOpensVwdFilesWithTheProgram) {
     const std::string full = "/opt/my \"corvane\"/bin/corvane";
     ASSERT_TRUE(WriteFileAssociation(store, "corvane", full, data, config));
 
-    std::optional<std::string> package = ReadWholeFile(JoinPath(data, "mime/packages/corvane-vwd.xml"), 1 << 16);
+    std::optional<std::string> package =
+        ReadWholeFile(JoinPath(data, "mime/packages/corvane-vwd.xml"), 1 << 16);
     ASSERT_TRUE(package.has_value());
     EXPECT_NE(package->find("type=\"application/x-corvane-vwd\""), std::string::npos);
     EXPECT_NE(package->find("<glob pattern=\"*.vwd\"/>"), std::string::npos);
@@ -53,25 +56,33 @@ TEST(FileAssociation, DesktopOpensVwdFilesWithTheProgram) {
     std::optional<std::string> desktop = ReadWholeFile(desktopPath, 1 << 16);
     ASSERT_TRUE(desktop.has_value());
     // Quotes in the path are escaped for the Exec rules, then the backslash for the string rules.
-    EXPECT_NE(desktop->find("Exec=\"/opt/my \\\\\"corvane\\\\\"/bin/corvane\" %f\n"), std::string::npos)
+    EXPECT_NE(desktop->find("Exec=\"/opt/my \\\\\"corvane\\\\\"/bin/corvane\" %f\n"),
+              std::string::npos)
         << *desktop;
     EXPECT_NE(desktop->find("MimeType=application/x-corvane-vwd;\n"), std::string::npos);
 
     if (std::string validate = FindProgram("desktop-file-validate"); !validate.empty()) {
-        EXPECT_EQ(RunProgram(validate, {desktopPath}), 0) << "desktop-file-validate rejects the entry";
+        EXPECT_EQ(RunProgram(validate, {desktopPath}), 0)
+            << "desktop-file-validate rejects the entry";
     }
 
     if (FindProgram("update-mime-database").empty() || FindProgram("xdg-mime").empty())
-        GTEST_SKIP() << "shared-mime-info or xdg-utils is not installed: the desktop's view is not checked";
+        GTEST_SKIP()
+            << "shared-mime-info or xdg-utils is not installed: the desktop's view is not checked";
     RunOptions env;
     env.environment = {{"XDG_DATA_HOME", data}, {"XDG_CONFIG_HOME", config}};
     EXPECT_TRUE(FileExists(JoinPath(data, "mime/mime.cache")));
     std::optional<std::string> mimeapps = ReadWholeFile(JoinPath(config, "mimeapps.list"), 1 << 16);
     ASSERT_TRUE(mimeapps.has_value()) << "xdg-mime default wrote no mimeapps.list";
-    EXPECT_NE(mimeapps->find("application/x-corvane-vwd=corvane.desktop"), std::string::npos) << *mimeapps;
+    EXPECT_NE(mimeapps->find("application/x-corvane-vwd=corvane.desktop"), std::string::npos)
+        << *mimeapps;
     // The desktop's own query gives the program as the default for the type.
     std::string queried = JoinPath(root.path(), "query");
-    EXPECT_EQ(RunProgram("/bin/sh", {"-c", "xdg-mime query default application/x-corvane-vwd > '" + queried + "'"}, env), 0);
+    EXPECT_EQ(
+        RunProgram("/bin/sh",
+                   {"-c", "xdg-mime query default application/x-corvane-vwd > '" + queried + "'"},
+                   env),
+        0);
     EXPECT_EQ(ReadWholeFile(queried, 1 << 10), "corvane.desktop\n");
 }
 

@@ -11,7 +11,9 @@
 
 // fontconfig 2.14 loses a few bytes while it parses the system configuration
 // (inside FcInitLoadConfigAndFonts); the sanitizer build must not fail on it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace corvane {
 namespace {
@@ -23,7 +25,8 @@ std::set<std::string> InstalledFamilies() {
     FcFontSet* fonts = FcFontList(nullptr, pattern, os);
     for (int i = 0; fonts && i < fonts->nfont; ++i) {
         FcChar8* family = nullptr;
-        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch; ++n)
+        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &family) == FcResultMatch;
+             ++n)
             out.insert(reinterpret_cast<const char*>(family));
     }
     if (fonts) FcFontSetDestroy(fonts);
@@ -50,7 +53,8 @@ std::string MatchedFamily(const std::string& face) {
 
 TEST(FontAliases, ChineseFaceNamesResolveToTheFirstInstalledSubstitute) {
     std::string path = FontAliasFilePath();
-    ASSERT_FALSE(path.empty()) << "corvane-fonts.conf not found beside the program or in the sources";
+    ASSERT_FALSE(path.empty())
+        << "corvane-fonts.conf not found beside the program or in the sources";
     ASSERT_TRUE(LoadFontAliases());
     EXPECT_TRUE(LoadFontAliases());  // once per process, same answer
 

@@ -20,7 +20,8 @@ TEST(FuzzCorpus, ProfileInputsKeepTheirInvariants) {
         if (name[0] == '.') continue;
         std::optional<std::string> data = ReadWholeFile(JoinPath(dir, name), 1 << 24);
         ASSERT_TRUE(data.has_value()) << name;
-        EXPECT_TRUE(FuzzProfileInput(reinterpret_cast<const std::uint8_t*>(data->data()), data->size()))
+        EXPECT_TRUE(
+            FuzzProfileInput(reinterpret_cast<const std::uint8_t*>(data->data()), data->size()))
             << name;
         ++replayed;
     }

@@ -21,13 +21,12 @@ TEST(GbkString, CharactersGbkLacksBecomeQuestionMarks) {
         const char* utf8;
         const char* gbk;
     } cases[] = {
-        {"a😀b", "a?b"},                     // outside the BMP
-        {"한국어", "???"},                    // Hangul syllables
+        {"a😀b", "a?b"},                          // outside the BMP
+        {"한국어", "???"},                       // Hangul syllables
         {"表\xFF\xFE表", "\xB1\xED??\xB1\xED"},  // invalid UTF-8 bytes, one "?" each
-        {"x\xE5\xB7", "x?"},                 // sequence cut off at the end
+        {"x\xE5\xB7", "x?"},                     // sequence cut off at the end
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GbkString::FromUtf8(c.utf8).bytes(), c.gbk) << c.utf8;
+    for (const Case& c : cases) EXPECT_EQ(GbkString::FromUtf8(c.utf8).bytes(), c.gbk) << c.utf8;
 }
 
 TEST(GbkString, InvalidGbkBecomesReplacementCharacter) {

@@ -25,12 +25,16 @@ class EnvGuard {
 public:
     EnvGuard(const char* name, const char* value) : name_(name) {
         if (const char* old = getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~EnvGuard() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -77,7 +81,8 @@ TEST(Paths, FilesBesideAnUnwritableProgramRedirectToTheUserFolders) {
     ASSERT_TRUE(MakeDirectories(ParentDirectory(userSettings)));
     ASSERT_TRUE(WriteFileAtomically(userSettings, "[Corvane]\r\n"));
     EXPECT_EQ(files.Settings("配置项.ini").readPath, userSettings);
-    EXPECT_EQ(files.Data("MenuData.ini").writePath, JoinPath(root.path(), "data/corvane/MenuData.ini"));
+    EXPECT_EQ(files.Data("MenuData.ini").writePath,
+              JoinPath(root.path(), "data/corvane/MenuData.ini"));
 }
 
 TEST(Paths, AtomicWriteKeepsModeAndFollowsLinks) {

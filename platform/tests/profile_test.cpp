@@ -21,14 +21,17 @@ protected:
         EXPECT_TRUE(WriteFileAtomically(path, content));
         return path;
     }
-    std::string Read(const std::string& path) { return ReadWholeFile(path, 1 << 20).value_or("<none>"); }
+    std::string Read(const std::string& path) {
+        return ReadWholeFile(path, 1 << 20).value_or("<none>");
+    }
     ScopedTempDirectory dir_{"corvane-ini"};
 };
 
 TEST_F(IniFileTest, ReadsSectionsAndKeysInFileOrderIgnoringAsciiCase) {
     IniFile ini;
-    ini.Parse("; settings\n[Zeta]\n b = 2 \n a=1\n\n[alpha]\r\nX=\r\n[ZETA]\nc=3\n"
-              "garbage line\n[Mid]\rk=v\r");
+    ini.Parse(
+        "; settings\n[Zeta]\n b = 2 \n a=1\n\n[alpha]\r\nX=\r\n[ZETA]\nc=3\n"
+        "garbage line\n[Mid]\rk=v\r");
     EXPECT_EQ(Utf8Lines(ini.Sections()), "Zeta;alpha;Mid;");
     EXPECT_EQ(Utf8Lines(ini.Keys(Gbk("zeta"))), "b;a;");
     EXPECT_EQ(ini.ReadString(Gbk("ZETA"), Gbk("B"), Gbk("-")), Gbk("2"));
@@ -46,10 +49,11 @@ TEST_F(IniFileTest, WritesInPlaceAppendsKeyAndAppendsSectionKeepingOtherLines) {
                             "[Other]\nunknown line\nq=1\n");
     IniFile ini;
     ASSERT_EQ(ini.Load(path), IniFile::LoadResult::Loaded);
-    EXPECT_TRUE(ini.WriteString(Gbk("corvane"), Gbk("LEFT"), Gbk("  15 ")));  // in place, file spelling
-    EXPECT_TRUE(ini.WriteString(Gbk("Corvane"), Gbk("Width"), Gbk("865")));   // after the last key
+    EXPECT_TRUE(
+        ini.WriteString(Gbk("corvane"), Gbk("LEFT"), Gbk("  15 ")));  // in place, file spelling
+    EXPECT_TRUE(ini.WriteString(Gbk("Corvane"), Gbk("Width"), Gbk("865")));  // after the last key
     EXPECT_TRUE(ini.WriteString(Gbk("Other"), Gbk("r"), Gbk("2")));
-    EXPECT_TRUE(ini.WriteString(Gbk("New"), Gbk("k"), Gbk("v")));           // new section at the end
+    EXPECT_TRUE(ini.WriteString(Gbk("New"), Gbk("k"), Gbk("v")));  // new section at the end
     ASSERT_TRUE(ini.Save());
     EXPECT_EQ(Read(path),
               "; kept comment\r\n[Corvane]\r\nLeft=15\r\nTop=20\r\nWidth=865\r\n; about top\r\n\r\n"
@@ -65,9 +69,9 @@ TEST_F(IniFileTest, RefusesEntriesThatWouldChangeTheFileStructure) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"S", "", "x"},         {"S", "  ", "x"},          {"S", "a=b", "x"},
-        {"S", "[T]", "x"},      {"S", ";c", "x"},          {"S", "k", "v\r\n[T]\r\nx=1"},
-        {"S]x", "k", "x"},      {"S\nT", "k", "x"},        {"S", "k\n", "x"},
+        {"S", "", "x"},    {"S", "  ", "x"},   {"S", "a=b", "x"},
+        {"S", "[T]", "x"}, {"S", ";c", "x"},   {"S", "k", "v\r\n[T]\r\nx=1"},
+        {"S]x", "k", "x"}, {"S\nT", "k", "x"}, {"S", "k\n", "x"},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(ini.WriteString(Gbk(c.section), Gbk(c.key), Gbk(c.value))) << c.key << c.value;
@@ -84,8 +88,8 @@ TEST_F(IniFileTest, GbkNamesAndValuesSurviveByteExact) {
     GbkString trailA = GbkString::FromBytes("\xB0\x41");
     ASSERT_TRUE(WritePrivateProfileString(section, key, Gbk("1"), path));
     ASSERT_TRUE(WritePrivateProfileString(section, trailA, Gbk("水平标尺"), path));
-    EXPECT_EQ(Read(path), "[Corvane\xB0\x5D]\r\n" + key.bytes() + "=1\r\n\xB0\x41=" +
-                              Gbk("水平标尺").bytes() + "\r\n");
+    EXPECT_EQ(Read(path), "[Corvane\xB0\x5D]\r\n" + key.bytes() +
+                              "=1\r\n\xB0\x41=" + Gbk("水平标尺").bytes() + "\r\n");
     EXPECT_EQ(GetPrivateProfileInt(section, key, -1, path), 1);
     EXPECT_EQ(GetPrivateProfileString(section, trailA, {}, path), Gbk("水平标尺"));
     // The trail byte is not folded: B0 61 is another key.
@@ -98,11 +102,24 @@ TEST(ParseLeadingInt, TakesTheLeadingNumber) {
         const char* text;
         int value;
     } cases[] = {
-        {"0", 0},          {"42", 42},           {"-7", -7},        {"+8", 8},
-        {"  12", 12},      {"12.9", 12},         {"-3.7", -3},      {"865px", 865},
-        {"1e3", 1},        {"", 0},              {"abc", 0},        {"-", 0},
-        {"- 5", 0},        {"0x10", 0},          {"007", 7},        {"65539", 65539},
-        {"99999999999", 2147483647},             {"-99999999999", -2147483647 - 1},
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"+8", 8},
+        {"  12", 12},
+        {"12.9", 12},
+        {"-3.7", -3},
+        {"865px", 865},
+        {"1e3", 1},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"- 5", 0},
+        {"0x10", 0},
+        {"007", 7},
+        {"65539", 65539},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseLeadingInt(c.text), c.value) << '"' << c.text << '"';
 }

@@ -52,7 +52,7 @@ TEST(RecordingCanvas, MeasuresHalfTheHeightPerByte) {
     EXPECT_EQ(canvas.TextExtent(Gbk("ab")), (Size{2, 1}));  // at least one pixel per byte
     canvas.Restore();
     EXPECT_EQ(canvas.TextExtent(Gbk("a")), (Size{6, 12}));  // Restore brings the font back
-    EXPECT_EQ(canvas.lines().size(), 4u);                    // measuring is not logged
+    EXPECT_EQ(canvas.lines().size(), 4u);                   // measuring is not logged
 }
 
 }  // namespace

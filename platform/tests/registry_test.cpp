@@ -14,7 +14,8 @@ namespace {
 class RegistryTest : public ::testing::Test {
 protected:
     ScopedTempDirectory root_{"corvane-reg"};
-    RegistryStore store_{JoinPath(root_.path(), "user/registry"), JoinPath(root_.path(), "machine")};
+    RegistryStore store_{JoinPath(root_.path(), "user/registry"),
+                         JoinPath(root_.path(), "machine")};
 };
 
 TEST_F(RegistryTest, ValuesRoundTripThroughTheHiveFiles) {
@@ -33,7 +34,8 @@ TEST_F(RegistryTest, ValuesRoundTripThroughTheHiveFiles) {
         {Gbk("@"), Gbk("not the default value")},
         {Gbk("%41"), Gbk("percent")},
     };
-    for (const Case& c : cases) ASSERT_TRUE(store_.SetValue(hkcu, key, c.name, c.data)) << c.name.ToUtf8();
+    for (const Case& c : cases)
+        ASSERT_TRUE(store_.SetValue(hkcu, key, c.name, c.data)) << c.name.ToUtf8();
     EXPECT_EQ(store_.HivePath(hkcu), JoinPath(root_.path(), "user/registry/hkcu.ini"));
     for (const Case& c : cases) {
         // Key paths match ignoring ASCII case and stray separators.

@@ -23,13 +23,14 @@ TEST(ScriptedPrompter, RecordsInOrderAndAnswersFromTheScriptThenSafely) {
                  {MsgButtons::YesNoCancel, MsgAnswer::Cancel},
                  {MsgButtons::RetryCancel, MsgAnswer::Cancel},
                  {MsgButtons::AbortRetryIgnore, MsgAnswer::Abort}};
-    for (const Case& c : cases) EXPECT_EQ(p.Ask({Gbk("q"), Gbk("c"), MsgIcon::Question, c.buttons}), c.safe);
+    for (const Case& c : cases)
+        EXPECT_EQ(p.Ask({Gbk("q"), Gbk("c"), MsgIcon::Question, c.buttons}), c.safe);
     p.Show(Gbk("错误的密码，不能撤消保护!"), Gbk("Corvane"), MsgIcon::Error);
 
     ASSERT_EQ(prompter.count(), 2 + std::size(cases));
     EXPECT_EQ(prompter.messages()[0].caption, Gbk("提示！"));
-    EXPECT_EQ(prompter.last(), (Message{Gbk("错误的密码，不能撤消保护!"), Gbk("Corvane"), MsgIcon::Error,
-                                        MsgButtons::Ok}));
+    EXPECT_EQ(prompter.last(), (Message{Gbk("错误的密码，不能撤消保护!"), Gbk("Corvane"),
+                                        MsgIcon::Error, MsgButtons::Ok}));
     EXPECT_EQ(prompter.Log().substr(0, prompter.Log().find('\n')),
               "Information YesNoCancel \"提示！\" \"文件已被修改，是否保存？\" -> Yes");
 
@@ -60,8 +61,9 @@ TEST(ScriptedDialogHost, RecordsInputsAndAnswersPerDialogQueue) {
     EXPECT_EQ(h.AskPassword(Gbk("密码"), Gbk("请输入密码:")), std::nullopt);
     EXPECT_EQ(h.ChooseColour(0x123456), 0x00FF00u);
 
-    EXPECT_EQ(host.CallNames(), (std::vector<std::string>{"PageSetup", "RenameWorksheet", "PageSetup",
-                                                          "PageSetup", "AskPassword", "ChooseColour"}));
+    EXPECT_EQ(host.CallNames(),
+              (std::vector<std::string>{"PageSetup", "RenameWorksheet", "PageSetup", "PageSetup",
+                                        "AskPassword", "ChooseColour"}));
     EXPECT_EQ(host.calls()[0].as<PageSetupData>().widthMm, 100);
     EXPECT_EQ(host.calls()[1].as<GbkString>(), Gbk("工作表1"));
     EXPECT_EQ(host.LastCall("AskPassword")->as<PasswordPrompt>().prompt, Gbk("请输入密码:"));

@@ -51,7 +51,7 @@ TEST(StartProgram, ArgumentsArriveVerbatim) {
     std::string out = JoinPath(dir.path(), "args");
     const std::vector<std::string> args = {
         "two words", "\"double\" and 'single'", "a;b && touch pwned", "$(id) `id` $HOME",
-        "", "back\\slash *.vwd", "工作表 1.vwd", "-not-an-option"};
+        "",          "back\\slash *.vwd",       "工作表 1.vwd",       "-not-an-option"};
     setenv("CORVANE_ECHO_ARGS", out.c_str(), 1);
     bool started = StartProgram(ProgramDirectory() + ProgramFileName(), args);
     unsetenv("CORVANE_ECHO_ARGS");
@@ -74,7 +74,9 @@ TEST(StartProgram, ReportsAProgramThatCannotStart) {
 TEST(RunProgram, WaitsForTheExitStatusAndSetsTheEnvironment) {
     RunOptions options;
     options.environment = {{"CORVANE_PROBE", "it's \"set\""}};
-    EXPECT_EQ(RunProgram("/bin/sh", {"-c", "test \"$CORVANE_PROBE\" = \"it's \\\"set\\\"\""}, options), 0);
+    EXPECT_EQ(
+        RunProgram("/bin/sh", {"-c", "test \"$CORVANE_PROBE\" = \"it's \\\"set\\\"\""}, options),
+        0);
     EXPECT_EQ(RunProgram("/bin/sh", {"-c", "exit 3"}), 3);
     options.timeoutMs = 100;
     auto start = std::chrono::steady_clock::now();
@@ -88,7 +90,8 @@ TEST(OpenWithSystem, HandsThePathToXdgOpenAsOneArgument) {
     std::string out = JoinPath(dir.path(), "opened");
     std::string script = JoinPath(dir.path(), "xdg-open");
     ASSERT_TRUE(WriteFileAtomically(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + out +
-                                                ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n"));
+                                                ".part\" && mv \"" + out + ".part\" \"" + out +
+                                                "\"\n"));
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);

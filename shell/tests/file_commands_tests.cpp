@@ -65,7 +65,8 @@ TEST_F(ShellTest, SaveOfAnUnchangedNewDocumentDoesNothing) {
     // The dialog was still set up for saving.
     EXPECT_EQ(w.Dialog().mode(), FileDialog::SaveMode);
     EXPECT_EQ(w.Dialog().title(), QStringLiteral("保存"));
-    EXPECT_EQ(w.Dialog().filter(), QStringLiteral("Corvane（*.vwd;*.rtf;*.txt）|*.vwd;*.rtf;*.txt"));
+    EXPECT_EQ(w.Dialog().filter(),
+              QStringLiteral("Corvane（*.vwd;*.rtf;*.txt）|*.vwd;*.rtf;*.txt"));
     EXPECT_EQ(w.Dialog().defaultExtension(), QStringLiteral(".vwd"));
 }
 
@@ -264,7 +265,8 @@ TEST_F(ShellTest, TemplateFolderAndProtectionCommands) {
     MainWindow& w = Start();
     w.MenuItem(QStringLiteral("打开模板"))->trigger();
     EXPECT_EQ(openedBySystem_, QStringList{programDirectory_ + "模板"});
-    for (const char* item : {"设置文档密码(&M)...", "保护文档(&M)...", "设置当前工作表密码(&W)..."}) {
+    for (const char* item :
+         {"设置文档密码(&M)...", "保护文档(&M)...", "设置当前工作表密码(&W)..."}) {
         prompter_.Clear();
         w.MenuItem(QString::fromUtf8(item))->trigger();
         ASSERT_GE(prompter_.count(), 1u) << item;
@@ -279,7 +281,8 @@ class ShellNetworkTest : public ShellTest {
 protected:
     static void SetUpTestSuite() {
         serverRoot_ = new ScopedTempDirectory("shell-net");
-        for (const char* d : {"http", "ftp", "tmp"}) MakeDirectories(JoinPath(serverRoot_->path(), d));
+        for (const char* d : {"http", "ftp", "tmp"})
+            MakeDirectories(JoinPath(serverRoot_->path(), d));
         setenv("no_proxy", "127.0.0.1,localhost", 1);
         http_ = StartHttpServer(JoinPath(serverRoot_->path(), "http"),
                                 JoinPath(serverRoot_->path(), "http.log"))
@@ -299,7 +302,9 @@ protected:
         for (ServerProcess* server : {http_, ftp_})
             if (!server->error().empty()) GTEST_SKIP() << "test server: " << server->error();
     }
-    static std::string ServerPath(const std::string& rel) { return JoinPath(serverRoot_->path(), rel); }
+    static std::string ServerPath(const std::string& rel) {
+        return JoinPath(serverRoot_->path(), rel);
+    }
 
     static ScopedTempDirectory* serverRoot_;
     static ServerProcess* http_;
@@ -314,39 +319,41 @@ TEST_F(ShellNetworkTest, FtpWindowUploadsAndStaysOpenUntilCancel) {
     MainWindow& w = Start();
     MakeModified(state_, w);
     const std::string uploaded = ServerPath("ftp/up.vwd");
-    WithModal([&] { w.MenuItem(QStringLiteral("保存到FTP"))->trigger(); }, [&](QWidget* modal) {
-        auto* window = qobject_cast<FtpSaveWindow*>(modal);
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("保存FTP"));
-        EXPECT_EQ(window->size(), QSize(313, 219));
-        QStringList labels;
-        for (QLabel* label : window->findChildren<QLabel*>()) labels << label->text();
-        EXPECT_EQ(labels, (QStringList{"服务器：", "用户名：", "密码：", "文件名："}));
-        EXPECT_TRUE(window->ServerBox()->text().isEmpty());
-        EXPECT_EQ(window->UserBox()->text(), QStringLiteral("anonymous"));
-        EXPECT_TRUE(window->PasswordBox()->text().isEmpty());
-        EXPECT_EQ(window->PasswordBox()->echoMode(), QLineEdit::Password);
-        EXPECT_TRUE(window->FileNameBox()->text().isEmpty());
-        EXPECT_EQ(window->ConfirmButton()->text(), QStringLiteral("确认"));
-        EXPECT_EQ(window->CancelButton()->text(), QStringLiteral("取消"));
+    WithModal([&] { w.MenuItem(QStringLiteral("保存到FTP"))->trigger(); },
+              [&](QWidget* modal) {
+                  auto* window = qobject_cast<FtpSaveWindow*>(modal);
+                  ASSERT_NE(window, nullptr);
+                  EXPECT_EQ(window->windowTitle(), QStringLiteral("保存FTP"));
+                  EXPECT_EQ(window->size(), QSize(313, 219));
+                  QStringList labels;
+                  for (QLabel* label : window->findChildren<QLabel*>()) labels << label->text();
+                  EXPECT_EQ(labels, (QStringList{"服务器：", "用户名：", "密码：", "文件名："}));
+                  EXPECT_TRUE(window->ServerBox()->text().isEmpty());
+                  EXPECT_EQ(window->UserBox()->text(), QStringLiteral("anonymous"));
+                  EXPECT_TRUE(window->PasswordBox()->text().isEmpty());
+                  EXPECT_EQ(window->PasswordBox()->echoMode(), QLineEdit::Password);
+                  EXPECT_TRUE(window->FileNameBox()->text().isEmpty());
+                  EXPECT_EQ(window->ConfirmButton()->text(), QStringLiteral("确认"));
+                  EXPECT_EQ(window->CancelButton()->text(), QStringLiteral("取消"));
 
-        QTest::keyClicks(window->ServerBox(), QString::fromStdString(ftp_->HostAndPort()));
-        window->UserBox()->setText(QStringLiteral("writer"));
-        QTest::keyClicks(window->PasswordBox(), QStringLiteral("wrong"));
-        QTest::keyClicks(window->FileNameBox(), QStringLiteral("up.vwd"));
-        // A refused login: the component says so, the window stays.
-        QTest::mouseClick(window->ConfirmButton(), Qt::LeftButton);
-        EXPECT_EQ(componentPrompter_.count(), 1u);
-        EXPECT_FALSE(FileExists(uploaded));
-        EXPECT_TRUE(window->isVisible());
+                  QTest::keyClicks(window->ServerBox(),
+                                   QString::fromStdString(ftp_->HostAndPort()));
+                  window->UserBox()->setText(QStringLiteral("writer"));
+                  QTest::keyClicks(window->PasswordBox(), QStringLiteral("wrong"));
+                  QTest::keyClicks(window->FileNameBox(), QStringLiteral("up.vwd"));
+                  // A refused login: the component says so, the window stays.
+                  QTest::mouseClick(window->ConfirmButton(), Qt::LeftButton);
+                  EXPECT_EQ(componentPrompter_.count(), 1u);
+                  EXPECT_FALSE(FileExists(uploaded));
+                  EXPECT_TRUE(window->isVisible());
 
-        window->PasswordBox()->setText(QStringLiteral("pass word"));
-        QTest::mouseClick(window->ConfirmButton(), Qt::LeftButton);
-        EXPECT_EQ(componentPrompter_.count(), 1u) << componentPrompter_.Log();
-        EXPECT_TRUE(FileExists(uploaded));
-        EXPECT_TRUE(window->isVisible());
-        QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
-    });
+                  window->PasswordBox()->setText(QStringLiteral("pass word"));
+                  QTest::mouseClick(window->ConfirmButton(), Qt::LeftButton);
+                  EXPECT_EQ(componentPrompter_.count(), 1u) << componentPrompter_.Log();
+                  EXPECT_TRUE(FileExists(uploaded));
+                  EXPECT_TRUE(window->isVisible());
+                  QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+              });
     EXPECT_EQ(prompter_.count(), 0u);
     const QString check = QString::fromStdString(root_.path()) + "/check.vwd";
     ASSERT_TRUE(w.Component()->SaveDocumentCopy(check));

@@ -42,12 +42,13 @@ TEST_F(ShellTest, FirstStartShowsEverythingAtTheFormPlace) {
     // The handles are filled, all on the same component.
     EXPECT_EQ(state_.page.Control(), w.Component());
     EXPECT_EQ(state_.emend.Control(), w.Component());
-    EXPECT_EQ(w.Dialog().filter(), QStringLiteral("Corvane（*.vwd;*.rtf;*.txt）|*.vwd;*.rtf;*.txt"));
+    EXPECT_EQ(w.Dialog().filter(),
+              QStringLiteral("Corvane（*.vwd;*.rtf;*.txt）|*.vwd;*.rtf;*.txt"));
     EXPECT_EQ(w.Dialog().defaultExtension(), QStringLiteral(".vwd"));
-    for (const char* name : {"ToolbarPanel", "StandardToolbar", "TextFormatToolbar",
-                             "AlignDatabaseToolbar", "TableToolbar", "ZoomBox", "FontNameBox",
-                             "FontSizeBox", "RecordNumberBox", "DocumentComponent",
-                             "FontNameSorter", "FileDropTarget", "MenuDecorator"})
+    for (const char* name :
+         {"ToolbarPanel", "StandardToolbar", "TextFormatToolbar", "AlignDatabaseToolbar",
+          "TableToolbar", "ZoomBox", "FontNameBox", "FontSizeBox", "RecordNumberBox",
+          "DocumentComponent", "FontNameSorter", "FileDropTarget", "MenuDecorator"})
         EXPECT_NE(w.findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
@@ -78,8 +79,9 @@ TEST_F(ShellTest, SettingsRestoreFlagsAndWindow) {
 }
 
 TEST_F(ShellTest, EmptyFirstKeyOrZeroWidthFallsBackToDefaults) {
-    for (const char* content : {"[Corvane]\r\n工具条1状态=\r\n工具条2状态=0\r\n",
-                                "[Corvane]\r\n工具条1状态=1\r\n工具条2状态=0\r\n宽度=0\r\n高度=400\r\n"}) {
+    for (const char* content :
+         {"[Corvane]\r\n工具条1状态=\r\n工具条2状态=0\r\n",
+          "[Corvane]\r\n工具条1状态=1\r\n工具条2状态=0\r\n宽度=0\r\n高度=400\r\n"}) {
         WriteSettings(content);
         MainWindow& w = Start();
         EXPECT_EQ(w.Toolbar(1)->height(), 24) << content;
@@ -343,8 +345,9 @@ TEST_F(ShellTest, MenuTable) {
     EXPECT_EQ(separators, 18);
     QStringList top;
     for (QAction* item : w.menuBar()->actions()) top << item->text();
-    EXPECT_EQ(top, (QStringList{" 文件(&F) ", " 编辑(&E) ", " 视图(&V) ", " 插入(&I) ", " 格式(&O) ",
-                                " 工具(&T) ", " 数据(&D) ", " 表格(&G) ", " 帮助(&H) "}));
+    EXPECT_EQ(top,
+              (QStringList{" 文件(&F) ", " 编辑(&E) ", " 视图(&V) ", " 插入(&I) ", " 格式(&O) ",
+                           " 工具(&T) ", " 数据(&D) ", " 表格(&G) ", " 帮助(&H) "}));
     const struct {
         const char* text;
         QKeySequence shortcut;
@@ -424,14 +427,15 @@ TEST_F(ShellTest, ToolbarButtons) {
     const struct {
         int toolbar, index;
         const char* tooltip;
-    } samples[] = {{0, 0, "新建"},   {0, 35, "全屏显示"}, {1, 9, "加粗"},  {1, 27, "锁定对象"},
-                   {2, 16, "置底顶层"}, {2, 34, "浏览/编辑数据"}, {3, 0, "绘制表格"},
-                   {3, 26, "表格外观格式"}};
+    } samples[] = {{0, 0, "新建"},      {0, 35, "全屏显示"},    {1, 9, "加粗"},
+                   {1, 27, "锁定对象"}, {2, 16, "置底顶层"},    {2, 34, "浏览/编辑数据"},
+                   {3, 0, "绘制表格"},  {3, 26, "表格外观格式"}};
     for (const auto& s : samples)
         EXPECT_EQ(w.Button(s.toolbar, s.index)->toolTip(), QString::fromUtf8(s.tooltip))
             << s.toolbar << " " << s.index;
     for (int i : {5, 8, 13, 16, 22}) EXPECT_TRUE(w.Button(0, i)->isSeparator()) << i;
-    for (int i : {3, 21, 26, 27, 28, 29, 30, 31, 32, 33}) EXPECT_FALSE(w.Button(0, i)->isVisible()) << i;
+    for (int i : {3, 21, 26, 27, 28, 29, 30, 31, 32, 33})
+        EXPECT_FALSE(w.Button(0, i)->isVisible()) << i;
     EXPECT_TRUE(w.Button(0, 30)->isCheckable());
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(w.Button(1, i)->isEnabled()) << i;
     // The paragraph alignment buttons form one check group.
@@ -453,7 +457,8 @@ TEST_F(ShellTest, AssociationIsWrittenAndReadBack) {
     const auto bytes = ReadWholeFile(hive, 1 << 20);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_NE(bytes->find("corvane\\shell\\open\\command"), std::string::npos);
-    EXPECT_EQ(CountMessages("文件注册失败！文件注册需要UAC许可，请首次运行时以管理员身份运行！"), 0);
+    EXPECT_EQ(CountMessages("文件注册失败！文件注册需要UAC许可，请首次运行时以管理员身份运行！"),
+              0);
 }
 
 TEST_F(ShellTest, AssociationThatCannotBeWrittenWarnsAndStartsAnyway) {
@@ -464,7 +469,8 @@ TEST_F(ShellTest, AssociationThatCannotBeWrittenWarnsAndStartsAnyway) {
     options.registryRoot = blocked;
     window_ = std::make_unique<MainWindow>(state_, options);
     window_->StartUp({});
-    EXPECT_EQ(CountMessages("文件注册失败！文件注册需要UAC许可，请首次运行时以管理员身份运行！"), 1);
+    EXPECT_EQ(CountMessages("文件注册失败！文件注册需要UAC许可，请首次运行时以管理员身份运行！"),
+              1);
     EXPECT_EQ(Utf8(prompter_.messages()[0].caption), "文件注册失败！");
     EXPECT_EQ(prompter_.messages()[0].icon, MsgIcon::Warning);
     EXPECT_TRUE(window_->isVisible());

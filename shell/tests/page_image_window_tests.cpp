@@ -41,44 +41,45 @@ QByteArray Head(const QString& path) {
 
 TEST_F(ShellTest, PageImageWindowFormAndFileDialog) {
     MainWindow& w = Start();
-    WithModal([&] { w.MenuItem(QStringLiteral("导出本页面图像"))->trigger(); }, [&](QWidget* modal) {
-        auto* window = qobject_cast<PageImageWindow*>(modal);
-        ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->windowTitle(), QStringLiteral("输出页面图像"));
-        EXPECT_EQ(window->size(), QSize(388, 198));
-        QStringList labels;
-        for (QLabel* label : window->findChildren<QLabel*>()) labels << label->text();
-        EXPECT_EQ(labels, (QStringList{"文件名称：", "页号：", "输出比例：", "%"}));
-        EXPECT_TRUE(window->FileNameBox()->text().isEmpty());
-        EXPECT_TRUE(window->PageBox()->text().isEmpty());
-        EXPECT_EQ(window->ScaleBox()->text(), QStringLiteral("100"));
-        EXPECT_EQ(window->OptionsBox()->title(), QStringLiteral("选项    "));
-        EXPECT_EQ(window->PageBox()->parentWidget(), window->OptionsBox());
-        EXPECT_EQ(window->MirrorBox()->parentWidget(), window->OptionsBox());
-        EXPECT_EQ(window->MirrorBox()->text(), QStringLiteral("输出镜像图像"));
-        EXPECT_FALSE(window->MirrorBox()->isChecked());
-        EXPECT_EQ(window->BrowseButton()->text(), QStringLiteral("浏览..."));
-        EXPECT_EQ(window->StartButton()->text(), QStringLiteral("开始输出"));
-        EXPECT_EQ(window->CancelButton()->text(), QStringLiteral("取消退出"));
-        // The dialog opens on the desktop with the pictures filter.
-        EXPECT_EQ(window->Dialog().fileName(),
-                  QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-        EXPECT_EQ(window->Dialog().filter(), QStringLiteral("图片文件(*.jpg)|*.jpg"));
-        EXPECT_EQ(window->Dialog().defaultExtension(), QStringLiteral(".png"));
+    WithModal([&] { w.MenuItem(QStringLiteral("导出本页面图像"))->trigger(); },
+              [&](QWidget* modal) {
+                  auto* window = qobject_cast<PageImageWindow*>(modal);
+                  ASSERT_NE(window, nullptr);
+                  EXPECT_EQ(window->windowTitle(), QStringLiteral("输出页面图像"));
+                  EXPECT_EQ(window->size(), QSize(388, 198));
+                  QStringList labels;
+                  for (QLabel* label : window->findChildren<QLabel*>()) labels << label->text();
+                  EXPECT_EQ(labels, (QStringList{"文件名称：", "页号：", "输出比例：", "%"}));
+                  EXPECT_TRUE(window->FileNameBox()->text().isEmpty());
+                  EXPECT_TRUE(window->PageBox()->text().isEmpty());
+                  EXPECT_EQ(window->ScaleBox()->text(), QStringLiteral("100"));
+                  EXPECT_EQ(window->OptionsBox()->title(), QStringLiteral("选项    "));
+                  EXPECT_EQ(window->PageBox()->parentWidget(), window->OptionsBox());
+                  EXPECT_EQ(window->MirrorBox()->parentWidget(), window->OptionsBox());
+                  EXPECT_EQ(window->MirrorBox()->text(), QStringLiteral("输出镜像图像"));
+                  EXPECT_FALSE(window->MirrorBox()->isChecked());
+                  EXPECT_EQ(window->BrowseButton()->text(), QStringLiteral("浏览..."));
+                  EXPECT_EQ(window->StartButton()->text(), QStringLiteral("开始输出"));
+                  EXPECT_EQ(window->CancelButton()->text(), QStringLiteral("取消退出"));
+                  // The dialog opens on the desktop with the pictures filter.
+                  EXPECT_EQ(window->Dialog().fileName(),
+                            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+                  EXPECT_EQ(window->Dialog().filter(), QStringLiteral("图片文件(*.jpg)|*.jpg"));
+                  EXPECT_EQ(window->Dialog().defaultExtension(), QStringLiteral(".png"));
 
-        // "浏览...": cancelled leaves the box, confirmed fills it.
-        chosenFiles_.push_back(std::nullopt);
-        QTest::mouseClick(window->BrowseButton(), Qt::LeftButton);
-        EXPECT_TRUE(window->FileNameBox()->text().isEmpty());
-        chosenFiles_.push_back(QStringLiteral("/tmp/页面.jpg"));
-        QTest::mouseClick(window->BrowseButton(), Qt::LeftButton);
-        EXPECT_EQ(window->FileNameBox()->text(), QStringLiteral("/tmp/页面.jpg"));
-        EXPECT_EQ(dialogFilters_.size(), 2);
-        EXPECT_EQ(dialogFilters_.last(), QStringLiteral("图片文件(*.jpg)|*.jpg"));
+                  // "浏览...": cancelled leaves the box, confirmed fills it.
+                  chosenFiles_.push_back(std::nullopt);
+                  QTest::mouseClick(window->BrowseButton(), Qt::LeftButton);
+                  EXPECT_TRUE(window->FileNameBox()->text().isEmpty());
+                  chosenFiles_.push_back(QStringLiteral("/tmp/页面.jpg"));
+                  QTest::mouseClick(window->BrowseButton(), Qt::LeftButton);
+                  EXPECT_EQ(window->FileNameBox()->text(), QStringLiteral("/tmp/页面.jpg"));
+                  EXPECT_EQ(dialogFilters_.size(), 2);
+                  EXPECT_EQ(dialogFilters_.last(), QStringLiteral("图片文件(*.jpg)|*.jpg"));
 
-        QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
-        EXPECT_FALSE(window->isVisible());
-    });
+                  QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+                  EXPECT_FALSE(window->isVisible());
+              });
     EXPECT_TRUE(prompter_.messages().empty()) << prompter_.Log();
 }
 
@@ -102,8 +103,8 @@ TEST_F(ShellTest, PageImageWindowRefusesAMissingFileOrPage) {
         window.PageBox()->setText(QString::fromUtf8(page));
         window.FileNameBox()->setFocus();
         QTest::mouseClick(window.StartButton(), Qt::LeftButton);
-        EXPECT_EQ(prompter_.last(), (Message{Gbk("当前无次页，不可输出"), Gbk("提示！"), MsgIcon::Warning,
-                                             MsgButtons::Ok}))
+        EXPECT_EQ(prompter_.last(), (Message{Gbk("当前无次页，不可输出"), Gbk("提示！"),
+                                             MsgIcon::Warning, MsgButtons::Ok}))
             << page;
         EXPECT_EQ(window.focusWidget(), window.PageBox()) << page;
     }

@@ -39,14 +39,15 @@ TEST(SizeTable, IsThe280ByteTextWith44Items) {
 TEST(LookupIndex, FindsTheFirstEntryAndReadsThreeCharacters) {
     const QString sizes = IndexEntry("42", 0) + IndexEntry("12", 9) + IndexEntry("7", 13) +
                           IndexEntry("72", 27) + IndexEntry("128", 29);
-    const QString faces = IndexEntry("宋体", 0) + IndexEntry("宋体-方正", 1) + IndexEntry("Arial", 112);
+    const QString faces =
+        IndexEntry("宋体", 0) + IndexEntry("宋体-方正", 1) + IndexEntry("Arial", 112);
     const struct {
         const QString& text;
         const char* key;
         int index;
     } cases[] = {
-        {sizes, "42", 0},      {sizes, "12", 9},  {sizes, "7", 13}, {sizes, "72", 27},
-        {sizes, "128", 29},    {sizes, "5", -1},  {faces, "宋体", 0}, {faces, "宋体-方正", 1},
+        {sizes, "42", 0},      {sizes, "12", 9},    {sizes, "7", 13},   {sizes, "72", 27},
+        {sizes, "128", 29},    {sizes, "5", -1},    {faces, "宋体", 0}, {faces, "宋体-方正", 1},
         {faces, "Arial", 112}, {faces, "黑体", -1},
     };
     for (const auto& c : cases)
@@ -75,7 +76,8 @@ TEST(ImageStrip, Has213ImagesOf16By15NoneBlank) {
         ASSERT_EQ(image.size(), QSize(16, 15)) << i;
         bool painted = false;
         for (int y = 0; y < image.height() && !painted; ++y)
-            for (int x = 0; x < image.width() && !painted; ++x) painted = qAlpha(image.pixel(x, y)) != 0;
+            for (int x = 0; x < image.width() && !painted; ++x)
+                painted = qAlpha(image.pixel(x, y)) != 0;
         EXPECT_TRUE(painted) << i;
     }
     EXPECT_TRUE(strip.image(213).isNull());

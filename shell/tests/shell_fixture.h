@@ -21,8 +21,12 @@
 
 namespace corvane::testing {
 
-inline QString Q(const GbkString& text) { return QString::fromStdString(text.ToUtf8()); }
-inline std::string Utf8(const GbkString& text) { return text.ToUtf8(); }
+inline QString Q(const GbkString& text) {
+    return QString::fromStdString(text.ToUtf8());
+}
+inline std::string Utf8(const GbkString& text) {
+    return text.ToUtf8();
+}
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -60,7 +64,8 @@ protected:
         ScriptedPrompter silent;
         DocumentComponent writer;
         writer.SetPrompter(&silent);
-        for (int i = 1; i < sheets; ++i) writer.GetInterface<IWorkSheete>().InsertWorksheet(PlaceAtEnd);
+        for (int i = 1; i < sheets; ++i)
+            writer.GetInterface<IWorkSheete>().InsertWorksheet(PlaceAtEnd);
         const QString path = QString::fromStdString(root_.path() + "/" + name);
         EXPECT_TRUE(writer.SaveDocument(path)) << silent.Log();
         return path;

@@ -29,7 +29,10 @@ using Bytes = ByteBuffer;
 // The expected bytes, written by hand.
 struct Hand {
     Bytes b;
-    Hand& u8(unsigned v) { b.push_back(static_cast<unsigned char>(v)); return *this; }
+    Hand& u8(unsigned v) {
+        b.push_back(static_cast<unsigned char>(v));
+        return *this;
+    }
     Hand& w(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
     Hand& d(std::uint32_t v) { return w(v & 0xFFFF).w(v >> 16); }
     Hand& i(int v) { return d(static_cast<std::uint32_t>(v)); }
@@ -37,22 +40,36 @@ struct Hand {
         auto bits = std::bit_cast<std::uint64_t>(v);
         return d(static_cast<std::uint32_t>(bits)).d(static_cast<std::uint32_t>(bits >> 32));
     }
-    Hand& raw(const std::string& t) { b.insert(b.end(), t.begin(), t.end()); return *this; }
-    Hand& s(const std::string& t) { return u8(static_cast<unsigned>(t.size())).raw(t); }  // < 255 bytes
-    Hand& g(const char* utf8) { return s(Gbk(utf8).bytes()); }                          // a GBK string
+    Hand& raw(const std::string& t) {
+        b.insert(b.end(), t.begin(), t.end());
+        return *this;
+    }
+    Hand& s(const std::string& t) {
+        return u8(static_cast<unsigned>(t.size())).raw(t);
+    }                                                           // < 255 bytes
+    Hand& g(const char* utf8) { return s(Gbk(utf8).bytes()); }  // a GBK string
     Hand& cls(int schema, const std::string& name) {
-        return w(0xFFFF).w(static_cast<unsigned>(schema)).w(static_cast<unsigned>(name.size())).raw(name);
+        return w(0xFFFF)
+            .w(static_cast<unsigned>(schema))
+            .w(static_cast<unsigned>(name.size()))
+            .raw(name);
     }
     Hand& rect(int l, int t, int r, int bt) { return i(l).i(t).i(r).i(bt); }
     Hand& base(int l, int t, int r, int bt) { return rect(l, t, r, bt).d(0).d(0); }
-    Hand& wrap(int mode, int l, int t, int r, int bt) { return w(static_cast<unsigned>(mode)).rect(l, t, r, bt); }
-    Hand& add(const Hand& o) { b.insert(b.end(), o.b.begin(), o.b.end()); return *this; }
+    Hand& wrap(int mode, int l, int t, int r, int bt) {
+        return w(static_cast<unsigned>(mode)).rect(l, t, r, bt);
+    }
+    Hand& add(const Hand& o) {
+        b.insert(b.end(), o.b.begin(), o.b.end());
+        return *this;
+    }
     // A cell with default fields and no text, as written: the CTextObj record
     // (base, NoFill 1, no rows, the margins 18, 17, 16 of 5 as CAttrib_Int,
     // whose class is described here when `describe`, else referred to by
     // `intClass`), no children, no cell attributes, no value attribute, then
     // `trailing` DWORDs of zero.
-    Hand& plainCell(int l, int t, int r, int bt, unsigned intClass, bool describe, int trailing = 3) {
+    Hand& plainCell(int l, int t, int r, int bt, unsigned intClass, bool describe,
+                    int trailing = 3) {
         base(l, t, r, bt).d(1).w(0).w(3);
         if (describe)
             cls(2000, "CAttrib_Int");
@@ -87,7 +104,8 @@ public:
 void Register() {
     RegisterTableClasses();
     ClassRegistry::Instance().Register(
-        {"CDataRectangle", 2000, [] { return std::unique_ptr<CPersistent>(std::make_unique<FakeDataPoint>()); },
+        {"CDataRectangle", 2000,
+         [] { return std::unique_ptr<CPersistent>(std::make_unique<FakeDataPoint>()); },
          CBasicObj::kClassName});
 }
 
@@ -140,13 +158,20 @@ TEST_F(TableRecords, EveryClassIsRegisteredWithItsFormatSchemaAndBase) {
         const char* base;
     };
     const Case cases[] = {
-        {"CTableFrame", "CFilledObj"},       {"CTableRC", "CBasicObj"},
-        {"CTableCell", "CTextObj"},          {"CExpression", ""},
-        {"CCell_Attrib", ""},                {"CAttrib_Amount", "CCell_Attrib"},
-        {"CAttrib_Money", "CCell_Attrib"},   {"CAttrib_Percent", "CCell_Attrib"},
-        {"CAttrib_Accountant", "CCell_Attrib"}, {"CAttrib_Special", "CCell_Attrib"},
-        {"CAttrib_Text", "CCell_Attrib"},    {"CTableChart", "CFilledObj"},
-        {"CAxis", "CBasicObj"},              {"CPieChart", "CBasicObj"},
+        {"CTableFrame", "CFilledObj"},
+        {"CTableRC", "CBasicObj"},
+        {"CTableCell", "CTextObj"},
+        {"CExpression", ""},
+        {"CCell_Attrib", ""},
+        {"CAttrib_Amount", "CCell_Attrib"},
+        {"CAttrib_Money", "CCell_Attrib"},
+        {"CAttrib_Percent", "CCell_Attrib"},
+        {"CAttrib_Accountant", "CCell_Attrib"},
+        {"CAttrib_Special", "CCell_Attrib"},
+        {"CAttrib_Text", "CCell_Attrib"},
+        {"CTableChart", "CFilledObj"},
+        {"CAxis", "CBasicObj"},
+        {"CPieChart", "CBasicObj"},
         {"CPieCell", "CBasicObj"},
     };
     const ClassRegistry& r = ClassRegistry::Instance();
@@ -188,16 +213,17 @@ TEST_F(TableRecords, ValueAttributesWriteTheirCurrentRecords) {
                          return a;
                      },
                      Hand().cls(2000, "CCell_Attrib").w(100).d(1).s("12.5")});
-    cases.push_back({[] {
-                         auto a = std::make_unique<CAttrib_Amount>();
-                         a->HasValue = 1;
-                         a->Value = GbkString("1234567.891");
-                         a->Thousands = 1;
-                         a->Decimals = 2;
-                         a->NegativeStyle = 3;
-                         return a;
-                     },
-                     Hand().cls(2000, "CAttrib_Amount").w(101).d(1).s("1234567.891").d(1).d(2).w(3)});
+    cases.push_back(
+        {[] {
+             auto a = std::make_unique<CAttrib_Amount>();
+             a->HasValue = 1;
+             a->Value = GbkString("1234567.891");
+             a->Thousands = 1;
+             a->Decimals = 2;
+             a->NegativeStyle = 3;
+             return a;
+         },
+         Hand().cls(2000, "CAttrib_Amount").w(101).d(1).s("1234567.891").d(1).d(2).w(3)});
     cases.push_back({[] {
                          auto a = std::make_unique<CAttrib_Money>();
                          a->CurrencySymbol = 5;
@@ -252,7 +278,8 @@ TEST_F(TableRecords, AValueWithHasValueZeroIsNeitherWrittenNorRead) {
     a.Value = GbkString("99");  // stale text: not stored
     EXPECT_BYTES(Write(a), Hand().cls(2000, "CAttrib_Amount").w(101).d(0).d(0).d(2).w(0).b);
     // On reading, the DWORD after has value 0 is the thousands switch, not a string.
-    auto back = Read<CAttrib_Amount>(Hand().cls(2000, "CAttrib_Amount").w(101).d(0).d(1).d(4).w(2).b);
+    auto back =
+        Read<CAttrib_Amount>(Hand().cls(2000, "CAttrib_Amount").w(101).d(0).d(1).d(4).w(2).b);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->Value.empty());
     EXPECT_EQ(back->Thousands, 1);
@@ -290,17 +317,42 @@ TEST_F(TableRecords, CellWritesItsAttributesInReverseWalkingOrder) {
     // CAttrib_String 7.
     Hand expected;
     expected.cls(2003, "CTableCell")
-        .base(0, 0, 100, 50).d(1).w(0).w(3)  // CTextObj: NoFill 1, no rows, the margins
-        .cls(2000, "CAttrib_Int").w(18).d(5).w(0x8003).w(17).d(5).w(0x8003).w(16).d(5)
-        .w(0)                                // children
-        .w(5)                                // walked 24, 6, 20, 23, 25: stored 25, 23, 20, 6, 24
-        .cls(2000, "CAttrib_String").w(25).g("批注")
-        .w(0x8003).w(23).d(255)
-        .w(0x8003).w(20).d(5)
-        .w(0x8003).w(6).d(0)
-        .w(0x8007).w(24).s("A1+B1")
-        .cls(2000, "CCell_Attrib").w(100).d(0)
-        .d(1).d(2).d(1);
+        .base(0, 0, 100, 50)
+        .d(1)
+        .w(0)
+        .w(3)  // CTextObj: NoFill 1, no rows, the margins
+        .cls(2000, "CAttrib_Int")
+        .w(18)
+        .d(5)
+        .w(0x8003)
+        .w(17)
+        .d(5)
+        .w(0x8003)
+        .w(16)
+        .d(5)
+        .w(0)  // children
+        .w(5)  // walked 24, 6, 20, 23, 25: stored 25, 23, 20, 6, 24
+        .cls(2000, "CAttrib_String")
+        .w(25)
+        .g("批注")
+        .w(0x8003)
+        .w(23)
+        .d(255)
+        .w(0x8003)
+        .w(20)
+        .d(5)
+        .w(0x8003)
+        .w(6)
+        .d(0)
+        .w(0x8007)
+        .w(24)
+        .s("A1+B1")
+        .cls(2000, "CCell_Attrib")
+        .w(100)
+        .d(0)
+        .d(1)
+        .d(2)
+        .d(1);
     EXPECT_BYTES(Write(cell), expected.b);
 
     auto back = Read<CTableCell>(expected.b);
@@ -331,18 +383,39 @@ TEST_F(TableRecords, OlderCellSchemasLeaveLaterWordsAtTheirDefaults) {
         int words;  // trailing DWORDs present
         int option, kind, hideZero;
     };
-    const Case cases[] = {{2000, 0, 0, 0, 0}, {2001, 1, 7, 0, 0}, {2002, 2, 7, 3, 0}, {2003, 3, 7, 3, 1}};
+    const Case cases[] = {
+        {2000, 0, 0, 0, 0}, {2001, 1, 7, 0, 0}, {2002, 2, 7, 3, 0}, {2003, 3, 7, 3, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schema);
         Hand h;
         // Attributes in file order other than the writer's, with an unknown type
         // and a colour attribute for a line colour: all accepted.
-        h.cls(c.schema, "CTableCell").base(0, 0, 40, 30).d(1).w(0).w(0).w(0).w(4)
-            .cls(2000, "CAttrib_Int").w(6).d(2)
-            .w(0x8003).w(99).d(1234)
-            .cls(2000, "CAttrib_Color").w(22).d(0xFF00)
-            .cls(2000, "CAttrib_String").w(24).s("SUM(A1:A3)")
-            .cls(2000, "CAttrib_Money").w(102).d(1).s("5").w(1).d(2).w(0);
+        h.cls(c.schema, "CTableCell")
+            .base(0, 0, 40, 30)
+            .d(1)
+            .w(0)
+            .w(0)
+            .w(0)
+            .w(4)
+            .cls(2000, "CAttrib_Int")
+            .w(6)
+            .d(2)
+            .w(0x8003)
+            .w(99)
+            .d(1234)
+            .cls(2000, "CAttrib_Color")
+            .w(22)
+            .d(0xFF00)
+            .cls(2000, "CAttrib_String")
+            .w(24)
+            .s("SUM(A1:A3)")
+            .cls(2000, "CAttrib_Money")
+            .w(102)
+            .d(1)
+            .s("5")
+            .w(1)
+            .d(2)
+            .w(0);
         const int trailing[] = {7, 3, 1};
         for (int k = 0; k < c.words; ++k) h.d(static_cast<std::uint32_t>(trailing[k]));
         auto cell = Read<CTableCell>(h.b);
@@ -361,8 +434,18 @@ TEST_F(TableRecords, OlderCellSchemasLeaveLaterWordsAtTheirDefaults) {
 
 TEST_F(TableRecords, CellRefusesAValueAttributeOfAnotherClass) {
     Hand h;
-    h.cls(2003, "CTableCell").base(0, 0, 40, 30).d(1).w(0).w(0).w(0).w(0)
-        .cls(2000, "CExpression").s("A1").d(0).d(0).d(0);
+    h.cls(2003, "CTableCell")
+        .base(0, 0, 40, 30)
+        .d(1)
+        .w(0)
+        .w(0)
+        .w(0)
+        .w(0)
+        .cls(2000, "CExpression")
+        .s("A1")
+        .d(0)
+        .d(0)
+        .d(0);
     std::string error;
     EXPECT_EQ(Read<CTableCell>(h.b, &error), nullptr);
     EXPECT_NE(error.find("CExpression"), std::string::npos) << error;
@@ -373,15 +456,25 @@ TEST_F(TableRecords, CellRefusesAValueAttributeOfAnotherClass) {
 // A 1 x 2 table as written now, and the same table built in memory.
 Hand TableBytes() {
     Hand h;
-    h.cls(2003, "CTableFrame").base(100, 200, 300, 250).d(1)  // filled, NoFill 1
+    h.cls(2003, "CTableFrame")
+        .base(100, 200, 300, 250)
+        .d(1)  // filled, NoFill 1
         .w(1)
-        .cls(2000, "CTableRC").w(2)
-        .cls(2003, "CTableCell").plainCell(0, 0, 100, 50, 7, true)  // CAttrib_Int is class 7
-        .w(0x8005).plainCell(100, 0, 200, 50, 7, false)
-        .d(1).d(0).d(1).d(1)   // outer border left, top, right, bottom
-        .d(102).d(0xFF).d(3)   // style, colour, width
-        .w(4)                  // table number
-        .i(7)                  // table look
+        .cls(2000, "CTableRC")
+        .w(2)
+        .cls(2003, "CTableCell")
+        .plainCell(0, 0, 100, 50, 7, true)  // CAttrib_Int is class 7
+        .w(0x8005)
+        .plainCell(100, 0, 200, 50, 7, false)
+        .d(1)
+        .d(0)
+        .d(1)
+        .d(1)  // outer border left, top, right, bottom
+        .d(102)
+        .d(0xFF)
+        .d(3)  // style, colour, width
+        .w(4)  // table number
+        .i(7)  // table look
         .wrap(1, 10, 20, 30, 40)
         .g("表1");
     return h;
@@ -425,13 +518,27 @@ TEST_F(TableRecords, OlderTableSchemasLeaveLaterFieldsAtTheirDefaults) {
         bool wrap;
         const char* name;
     };
-    const Case cases[] = {{2000, -1, false, ""}, {2001, 7, false, ""}, {2002, 7, true, ""}, {2003, 7, true, "表1"}};
+    const Case cases[] = {
+        {2000, -1, false, ""}, {2001, 7, false, ""}, {2002, 7, true, ""}, {2003, 7, true, "表1"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schema);
         Hand h;
-        h.cls(c.schema, "CTableFrame").base(0, 0, 500, 500).d(1).w(1)
-            .cls(2000, "CTableRC").w(1).cls(2003, "CTableCell").bareCell(0, 0, 100, 50)
-            .d(0).d(0).d(0).d(0).d(100).d(0).d(2).w(9);
+        h.cls(c.schema, "CTableFrame")
+            .base(0, 0, 500, 500)
+            .d(1)
+            .w(1)
+            .cls(2000, "CTableRC")
+            .w(1)
+            .cls(2003, "CTableCell")
+            .bareCell(0, 0, 100, 50)
+            .d(0)
+            .d(0)
+            .d(0)
+            .d(0)
+            .d(100)
+            .d(0)
+            .d(2)
+            .w(9);
         if (c.schema >= 2001) h.i(7);
         if (c.schema >= 2002) h.wrap(2, 1, 2, 3, 4);
         if (c.schema >= 2003) h.g("表1");
@@ -452,13 +559,31 @@ TEST_F(TableRecords, LoadingRebuildsColumnsFromTheStoredRows) {
     // Row 0: two cells; row 1: one cell spanning both columns. Rows stored
     // with their cells out of x order.
     Hand h;
-    h.cls(2003, "CTableFrame").base(0, 0, 0, 0).d(1).w(2)
-        .cls(2000, "CTableRC").w(2)
-        .cls(2003, "CTableCell").bareCell(50, 0, 100, 20)
-        .w(0x8005).bareCell(0, 0, 50, 20)
-        .w(0x8003).w(1)
-        .w(0x8005).bareCell(0, 20, 100, 45)
-        .d(1).d(1).d(1).d(1).d(100).d(0).d(2).w(1).i(-1).wrap(0, 25, 0, 25, 0).s("");
+    h.cls(2003, "CTableFrame")
+        .base(0, 0, 0, 0)
+        .d(1)
+        .w(2)
+        .cls(2000, "CTableRC")
+        .w(2)
+        .cls(2003, "CTableCell")
+        .bareCell(50, 0, 100, 20)
+        .w(0x8005)
+        .bareCell(0, 0, 50, 20)
+        .w(0x8003)
+        .w(1)
+        .w(0x8005)
+        .bareCell(0, 20, 100, 45)
+        .d(1)
+        .d(1)
+        .d(1)
+        .d(1)
+        .d(100)
+        .d(0)
+        .d(2)
+        .w(1)
+        .i(-1)
+        .wrap(0, 25, 0, 25, 0)
+        .s("");
     auto t = Read<CTableFrame>(h.b);
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->Rows.size(), 2u);
@@ -557,15 +682,37 @@ TEST_F(TableRecords, ChartWithPieWritesItsCurrentRecords) {
     chart.AddChild(std::move(pie));
     // Indexes: CTableChart 1, chart 2, CPieChart 3, pie 4, CPieCell 5.
     Hand expected;
-    expected.cls(2002, "CTableChart").base(0, 0, 850, 550)
-        .d(0).w(0).d(0xFFFFFF).d(99).d(0)  // filled: NoFill 0, no picture, white, no hatch
-        .d(0)                              // Reserved
+    expected.cls(2002, "CTableChart")
+        .base(0, 0, 850, 550)
+        .d(0)
+        .w(0)
+        .d(0xFFFFFF)
+        .d(99)
+        .d(0)  // filled: NoFill 0, no picture, white, no hatch
+        .d(0)  // Reserved
         .w(1)
-        .cls(2001, "CPieChart").base(150, 200, 420, 470).d(900).d(900).d(3).w(2)
-        .cls(2000, "CPieCell").base(0, 0, 0, 0).d(0xFF8000).d(0).g("工作表1@表1@A1").dbl(12.5)
-        .w(0x8005).base(0, 0, 0, 0).d(0xFF8000).d(0).g("工作表1@表1@A1").dbl(-3.25)
-        .wrap(0, 25, 0, 25, 0)             // the pie's wrap
-        .d(0).d(0).d(1)                    // line style, colour, width
+        .cls(2001, "CPieChart")
+        .base(150, 200, 420, 470)
+        .d(900)
+        .d(900)
+        .d(3)
+        .w(2)
+        .cls(2000, "CPieCell")
+        .base(0, 0, 0, 0)
+        .d(0xFF8000)
+        .d(0)
+        .g("工作表1@表1@A1")
+        .dbl(12.5)
+        .w(0x8005)
+        .base(0, 0, 0, 0)
+        .d(0xFF8000)
+        .d(0)
+        .g("工作表1@表1@A1")
+        .dbl(-3.25)
+        .wrap(0, 25, 0, 25, 0)  // the pie's wrap
+        .d(0)
+        .d(0)
+        .d(1)  // line style, colour, width
         .wrap(0, 25, 0, 25, 0)
         .s("Obj1");
     EXPECT_BYTES(Write(chart), expected.b);
@@ -584,20 +731,41 @@ TEST_F(TableRecords, ChartWithPieWritesItsCurrentRecords) {
 Hand AxisBytes(int schema) {
     Hand h;
     // Indexes: CAxis 1, axis 2, CDataRectangle 3.
-    h.cls(schema, "CAxis").base(50, 150, 750, 500)
-        .w(0)                                   // children
-        .w(2)                                   // two series
-        .w(2).cls(2000, "CDataRectangle").base(1, 2, 3, 4).w(0x8003).base(5, 6, 7, 8)
-        .w(1).w(0x8003).base(9, 10, 11, 12)
-        .d(5)                                   // ChartType
-        .g("一月|二月|").s("0|20|40|")
-        .dbl(40).dbl(0).dbl(20)
-        .i(-200).d(0)                           // angles
-        .d(0xC0C0C0).d(0x808080).d(0x808080)    // plot, floor, frame colours
-        .d(120).d(300)                          // PlotLeft, PlotBottom
-        .d(3).d(370).d(380).d(390)              // grid, font sizes
-        .g("宋体").g("黑体").g("楷体")
-        .d(0).d(0).d(0);
+    h.cls(schema, "CAxis")
+        .base(50, 150, 750, 500)
+        .w(0)  // children
+        .w(2)  // two series
+        .w(2)
+        .cls(2000, "CDataRectangle")
+        .base(1, 2, 3, 4)
+        .w(0x8003)
+        .base(5, 6, 7, 8)
+        .w(1)
+        .w(0x8003)
+        .base(9, 10, 11, 12)
+        .d(5)  // ChartType
+        .g("一月|二月|")
+        .s("0|20|40|")
+        .dbl(40)
+        .dbl(0)
+        .dbl(20)
+        .i(-200)
+        .d(0)  // angles
+        .d(0xC0C0C0)
+        .d(0x808080)
+        .d(0x808080)  // plot, floor, frame colours
+        .d(120)
+        .d(300)  // PlotLeft, PlotBottom
+        .d(3)
+        .d(370)
+        .d(380)
+        .d(390)  // grid, font sizes
+        .g("宋体")
+        .g("黑体")
+        .g("楷体")
+        .d(0)
+        .d(0)
+        .d(0);
     if (schema >= 2001) h.wrap(0, 25, 0, 25, 0);
     return h;
 }
@@ -650,7 +818,8 @@ TEST_F(TableRecords, AxisWritesItsCurrentRecordAndReadsSchema2000) {
 
 TEST_F(TableRecords, OlderChartAndPieSchemas) {
     // CPieChart 2000: no wrap; the second start angle is kept.
-    auto pie = Read<CPieChart>(Hand().cls(2000, "CPieChart").base(0, 0, 10, 10).d(100).d(200).d(1).w(0).b);
+    auto pie =
+        Read<CPieChart>(Hand().cls(2000, "CPieChart").base(0, 0, 10, 10).d(100).d(200).d(1).w(0).b);
     ASSERT_NE(pie, nullptr);
     EXPECT_EQ(pie->StartAngle, 200);
     EXPECT_EQ(pie->LabelMode, 1);
@@ -665,8 +834,14 @@ TEST_F(TableRecords, OlderChartAndPieSchemas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schema);
         Hand h;
-        h.cls(c.schema, "CTableChart").base(0, 0, 1000, 550).d(1)  // NoFill 1
-            .d(6).w(0).d(5).d(0xFF).d(3);
+        h.cls(c.schema, "CTableChart")
+            .base(0, 0, 1000, 550)
+            .d(1)  // NoFill 1
+            .d(6)
+            .w(0)
+            .d(5)
+            .d(0xFF)
+            .d(3);
         if (c.wrap) h.wrap(3, 4, 5, 6, 7);
         if (c.schema >= 2002) h.g("图表");
         auto chart = Read<CTableChart>(h.b);
@@ -685,8 +860,17 @@ TEST_F(TableRecords, OlderChartAndPieSchemas) {
 TEST_F(TableRecords, AxisWithoutTheDataPointClassFails) {
     // A series element of another class is refused, not adopted.
     Hand h;
-    h.cls(2001, "CAxis").base(0, 0, 1, 1).w(0).w(1).w(1).cls(2000, "CPieCell").base(0, 0, 0, 0)
-        .d(0).d(0).s("").dbl(0);
+    h.cls(2001, "CAxis")
+        .base(0, 0, 1, 1)
+        .w(0)
+        .w(1)
+        .w(1)
+        .cls(2000, "CPieCell")
+        .base(0, 0, 0, 0)
+        .d(0)
+        .d(0)
+        .s("")
+        .dbl(0);
     std::string error;
     EXPECT_EQ(Read<CAxis>(h.b, &error), nullptr);
     EXPECT_NE(error.find("CPieCell"), std::string::npos) << error;

@@ -10,7 +10,9 @@
 
 namespace corvane::testing_layout {
 
-inline GbkString Cell(unsigned char c) { return GbkString(std::string{static_cast<char>(c), '\0'}); }
+inline GbkString Cell(unsigned char c) {
+    return GbkString(std::string{static_cast<char>(c), '\0'});
+}
 
 // One row per paragraph ('\n' separates them); every paragraph begins with
 // the paragraph mark; runs split where Latin and double-byte text meet.

@@ -169,7 +169,8 @@ TEST_F(LayoutTest, FirstLineIndent) {
         SetPlainText(*obj, "一二三四五六七八", CharFormat(), para);
         obj->Reflow(nullptr, 0);
         ASSERT_GE(obj->Content.Rows.size(), 2u);
-        EXPECT_EQ(obj->Content.Rows[0]->Runs[0]->GetLeft(), c.left) << c.indent << " " << c.alignment;
+        EXPECT_EQ(obj->Content.Rows[0]->Runs[0]->GetLeft(), c.left)
+            << c.indent << " " << c.alignment;
         // Continuation rows start at the margin.
         EXPECT_EQ(obj->Content.Rows[1]->Runs[0]->GetLeft(), 0);
     }
@@ -386,8 +387,8 @@ TEST_F(BodyTextTest, CharactersOfTheNextFrameFillTheLastRow) {
 
 struct WrapCase {
     int mode;
-    int firstRowTop;   // -1: any
-    int minLeft;       // of the first row's runs
+    int firstRowTop;  // -1: any
+    int minLeft;      // of the first row's runs
     int maxRight;
     bool wrapped;
 };
@@ -396,7 +397,7 @@ TEST_F(BodyTextTest, RowsKeepAwayFromWrappedObjects) {
     // Frame 0 stands at (200, 200); the object covers text x 200..300 of the
     // first row band (frame coordinates 215..315, 15..115).
     const WrapCase cases[] = {
-        {1, 15, 0, 493, true},   // both sides
+        {1, 15, 0, 493, true},    // both sides
         {2, 115, 0, 493, false},  // above and below only
         {3, 15, 0, 200, true},    // one side: the wider one (200 left, 193 right)
         {4, 15, 0, 200, true},    // left side only

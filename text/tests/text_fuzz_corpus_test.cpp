@@ -11,12 +11,14 @@ namespace corvane {
 namespace {
 
 TEST(FuzzCorpus, PlainTextInputsKeepEveryCellInOrder) {
-    const std::filesystem::path dir = std::filesystem::path(CORVANE_SOURCE_DIR) / "fuzz/corpus/text";
+    const std::filesystem::path dir =
+        std::filesystem::path(CORVANE_SOURCE_DIR) / "fuzz/corpus/text";
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::optional<std::string> data = ReadWholeFile(entry.path().string(), 1 << 24);
         ASSERT_TRUE(data.has_value()) << entry.path();
-        EXPECT_TRUE(FuzzPlainTextInput(reinterpret_cast<const std::uint8_t*>(data->data()), data->size()))
+        EXPECT_TRUE(
+            FuzzPlainTextInput(reinterpret_cast<const std::uint8_t*>(data->data()), data->size()))
             << entry.path();
         ++replayed;
     }

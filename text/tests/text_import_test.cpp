@@ -83,7 +83,8 @@ TEST_F(TextImportTest, ShortTextBecomesParagraphsOnOnePage) {
     doc_.InsertWorkForm(CWorkForm::CreateNew(Gbk("旧")), 1);
     doc_.SetCurrentIndex(1);
     doc_.SetModified(true);
-    const std::string path = File("short.txt", Gbk("第一段 Latin\r\n第二段\nthird\tend\r\n").bytes());
+    const std::string path =
+        File("short.txt", Gbk("第一段 Latin\r\n第二段\nthird\tend\r\n").bytes());
 
     TextImportResult result = ImportText(doc_, path);
     ASSERT_TRUE(result.ok);
@@ -129,7 +130,11 @@ TEST_F(TextImportTest, BytesBecomeCellsByThePlainTextRules) {
         {"empty", "", ""},
         {"half a character at the end", Gbk("中a").bytes() + "\xD6", Gbk("中a").bytes()},
         {"only a lead byte", "\xD6", ""},
-        {"control bytes dropped", std::string("a\0b\x01\x1B" "c", 6), "abc"},
+        {"control bytes dropped",
+         std::string("a\0b\x01\x1B"
+                     "c",
+                     6),
+         "abc"},
         {"leading LF dropped, lone CR kept", "\nx\ry", "x\ny"},
         {"CR CR LF gives two marks", "x\r\r\ny", "x\n\ny"},
         // Not GBK: kept as the file holds them, two bytes a cell.
@@ -150,13 +155,15 @@ TEST_F(TextImportTest, BytesBecomeCellsByThePlainTextRules) {
 TEST_F(TextImportTest, LongTextFlowsOntoManyPagesInOrder) {
     std::string utf8;
     for (int i = 0; i < 600; ++i)
-        utf8 += "第" + std::to_string(i) + "行：中文和 Latin words mixed 在一起，再多一些文字。\r\n";
+        utf8 +=
+            "第" + std::to_string(i) + "行：中文和 Latin words mixed 在一起，再多一些文字。\r\n";
     const GbkString gbk = Gbk(utf8);
     ASSERT_TRUE(ImportText(doc_, File("long.txt", gbk.bytes())).ok);
 
     EXPECT_GT(Form().PageCount(), 5);
     std::string expected = gbk.bytes();
-    for (std::size_t p; (p = expected.find("\r\n")) != std::string::npos;) expected.replace(p, 2, "\n");
+    for (std::size_t p; (p = expected.find("\r\n")) != std::string::npos;)
+        expected.replace(p, 2, "\n");
     EXPECT_EQ(BodyText(), expected);
     EXPECT_EQ(ParagraphRows(), 601);
     // Every page holds text, and no frame's rows run past its bottom.

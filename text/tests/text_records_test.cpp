@@ -22,7 +22,10 @@ using Bytes = ByteBuffer;
 // Little-endian bytes of the native format, written by hand.
 struct Hand {
     Bytes b;
-    Hand& u8(unsigned v) { b.push_back(static_cast<unsigned char>(v)); return *this; }
+    Hand& u8(unsigned v) {
+        b.push_back(static_cast<unsigned char>(v));
+        return *this;
+    }
     Hand& w(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
     Hand& d(std::int64_t v) {
         auto u = static_cast<std::uint32_t>(v);
@@ -53,7 +56,16 @@ struct Hand {
     // the margins, always written, in the reverse of their walking order.
     Hand& emptyText(int l, int t, int r, int bt, int left = 15, int top = 15, int right = 15) {
         base(l, t, r, bt).d(1).w(0);
-        return w(3).cls(2000, "CAttrib_Int").w(18).d(right).w(0x8003).w(17).d(top).w(0x8003).w(16).d(left);
+        return w(3)
+            .cls(2000, "CAttrib_Int")
+            .w(18)
+            .d(right)
+            .w(0x8003)
+            .w(17)
+            .d(top)
+            .w(0x8003)
+            .w(16)
+            .d(left);
     }
 };
 
@@ -102,9 +114,17 @@ TEST_F(TextRecords, AttributeOrderExample) {
     run.Format.FontColor = 0x0000FF;
     run.Text = GbkString::FromBytes(Cells("AB"));
     const Bytes golden = Hand()
-        .cls(2000, "CSentence").rect(0, 0, 40, 10)
-        .w(2).cls(2000, "CAttrib_Int").w(4).d(700).cls(2000, "CAttrib_Color").w(3).d(0x0000FF)
-        .s(Cells("AB")).b;
+                             .cls(2000, "CSentence")
+                             .rect(0, 0, 40, 10)
+                             .w(2)
+                             .cls(2000, "CAttrib_Int")
+                             .w(4)
+                             .d(700)
+                             .cls(2000, "CAttrib_Color")
+                             .w(3)
+                             .d(0x0000FF)
+                             .s(Cells("AB"))
+                             .b;
     EXPECT_EQ(Write(run), golden);
 
     // Every character attribute at once, in reverse walking order; the defaults
@@ -125,14 +145,50 @@ TEST_F(TextRecords, AttributeOrderExample) {
     f.CharEffect = 4;
     f.SenGroundColor = 0x00FFFF;
     const Bytes allGolden = Hand()
-        .cls(2000, "CSentence").rect(0, 0, 0, 0).w(13)
-        .cls(2000, "CAttrib_Color").w(32).d(0x00FFFF)           // classes 3, 4
-        .cls(2000, "CAttrib_Int").w(31).d(4)                    // 5, 6
-        .cls(2000, "CAttrib_String").w(19).s("Beep()")          // 7, 8
-        .w(0x8005).w(11).d(2).w(0x8005).w(10).d(75).w(0x8005).w(9).d(1).w(0x8005).w(8).d(1)
-        .w(0x8005).w(7).d(3).w(0x8005).w(5).d(1).w(0x8005).w(4).d(700)
-        .w(0x8003).w(3).d(1).w(0x8005).w(2).d(12).w(0x8007).w(1).g("黑体")
-        .s("").b;
+                                .cls(2000, "CSentence")
+                                .rect(0, 0, 0, 0)
+                                .w(13)
+                                .cls(2000, "CAttrib_Color")
+                                .w(32)
+                                .d(0x00FFFF)  // classes 3, 4
+                                .cls(2000, "CAttrib_Int")
+                                .w(31)
+                                .d(4)  // 5, 6
+                                .cls(2000, "CAttrib_String")
+                                .w(19)
+                                .s("Beep()")  // 7, 8
+                                .w(0x8005)
+                                .w(11)
+                                .d(2)
+                                .w(0x8005)
+                                .w(10)
+                                .d(75)
+                                .w(0x8005)
+                                .w(9)
+                                .d(1)
+                                .w(0x8005)
+                                .w(8)
+                                .d(1)
+                                .w(0x8005)
+                                .w(7)
+                                .d(3)
+                                .w(0x8005)
+                                .w(5)
+                                .d(1)
+                                .w(0x8005)
+                                .w(4)
+                                .d(700)
+                                .w(0x8003)
+                                .w(3)
+                                .d(1)
+                                .w(0x8005)
+                                .w(2)
+                                .d(12)
+                                .w(0x8007)
+                                .w(1)
+                                .g("黑体")
+                                .s("")
+                                .b;
     EXPECT_EQ(Write(all), allGolden);
     auto back = Read<CSentence>(allGolden);
     ASSERT_TRUE(back);
@@ -155,16 +211,48 @@ TEST_F(TextRecords, RowAndTextObjectRecords) {
     row->Runs[0]->Text = GbkString::FromBytes(std::string("\r\0", 2) + Gbk("中").bytes());
     text.Content.Rows.push_back(std::move(row));
     const Bytes golden = Hand()
-        .cls(2000, "CTextObj").base(10, 20, 310, 120).d(1)
-        .w(1).cls(2000, "CTextRow").rect(15, 15, 295, 52)       // classes 1..4
-            .w(2).cls(2000, "CAttrib_Int").w(14).d(1).w(0x8005).w(15).d(0)  // alignment, line space
-            .w(1).cls(2000, "CSentence").rect(0, 0, 0, 0).w(0).s(std::string("\r\0", 2) + Gbk("中").bytes())
-        // 37, 34, 33, 27 and the margins: head insertion reverses the walk.
-        .w(7).cls(2000, "CAttrib_String").w(37).s("|A|B|")
-             .cls(2000, "CAttrib_Color").w(34).d(0x00FF00)
-             .w(0x8005).w(33).d(1).w(0x8005).w(27).d(0)
-             .w(0x8005).w(18).d(15).w(0x8005).w(17).d(15).w(0x8005).w(16).d(15)
-        .b;
+                             .cls(2000, "CTextObj")
+                             .base(10, 20, 310, 120)
+                             .d(1)
+                             .w(1)
+                             .cls(2000, "CTextRow")
+                             .rect(15, 15, 295, 52)  // classes 1..4
+                             .w(2)
+                             .cls(2000, "CAttrib_Int")
+                             .w(14)
+                             .d(1)
+                             .w(0x8005)
+                             .w(15)
+                             .d(0)  // alignment, line space
+                             .w(1)
+                             .cls(2000, "CSentence")
+                             .rect(0, 0, 0, 0)
+                             .w(0)
+                             .s(std::string("\r\0", 2) + Gbk("中").bytes())
+                             // 37, 34, 33, 27 and the margins: head insertion reverses the walk.
+                             .w(7)
+                             .cls(2000, "CAttrib_String")
+                             .w(37)
+                             .s("|A|B|")
+                             .cls(2000, "CAttrib_Color")
+                             .w(34)
+                             .d(0x00FF00)
+                             .w(0x8005)
+                             .w(33)
+                             .d(1)
+                             .w(0x8005)
+                             .w(27)
+                             .d(0)
+                             .w(0x8005)
+                             .w(18)
+                             .d(15)
+                             .w(0x8005)
+                             .w(17)
+                             .d(15)
+                             .w(0x8005)
+                             .w(16)
+                             .d(15)
+                             .b;
     EXPECT_EQ(Write(text), golden);
 
     auto back = Read<CTextObj>(golden);
@@ -185,19 +273,42 @@ TEST_F(TextRecords, ReaderTakesAnyOrderAndIgnoresUnknownTypes) {
     // Types in walking order, an unknown type 30 and a size from an older file
     // (370 was the height of 10 points): the fields are set, 30 is dropped.
     const Bytes data = Hand()
-        .cls(2000, "CSentence").rect(0, 0, 0, 0)
-        .w(4).cls(2000, "CAttrib_Int").w(2).d(370)
-             .cls(2000, "CAttrib_HyperLink").w(30).w(1).s("http://a")
-             .w(0x8003).w(4).d(700)
-             .w(0x8003).w(99).d(1)
-        .s("").b;
+                           .cls(2000, "CSentence")
+                           .rect(0, 0, 0, 0)
+                           .w(4)
+                           .cls(2000, "CAttrib_Int")
+                           .w(2)
+                           .d(370)
+                           .cls(2000, "CAttrib_HyperLink")
+                           .w(30)
+                           .w(1)
+                           .s("http://a")
+                           .w(0x8003)
+                           .w(4)
+                           .d(700)
+                           .w(0x8003)
+                           .w(99)
+                           .d(1)
+                           .s("")
+                           .b;
     auto run = Read<CSentence>(data);
     ASSERT_TRUE(run);
     EXPECT_EQ(run->Format.FontNum, 10);
     EXPECT_EQ(run->Format.Weight, 700);
-    EXPECT_EQ(Write(*run), Hand().cls(2000, "CSentence").rect(0, 0, 0, 0)
-                               .w(2).cls(2000, "CAttrib_Int").w(4).d(700).w(0x8003).w(2).d(10).s("").b);
-    for (auto [stored, expected] : {std::pair{371, 371}, {185, 5}, {26400, 748}, {184, 184}, {-9, -9}})
+    EXPECT_EQ(Write(*run), Hand()
+                               .cls(2000, "CSentence")
+                               .rect(0, 0, 0, 0)
+                               .w(2)
+                               .cls(2000, "CAttrib_Int")
+                               .w(4)
+                               .d(700)
+                               .w(0x8003)
+                               .w(2)
+                               .d(10)
+                               .s("")
+                               .b);
+    for (auto [stored, expected] :
+         {std::pair{371, 371}, {185, 5}, {26400, 748}, {184, 184}, {-9, -9}})
         EXPECT_EQ(FontNumFromStored(stored), expected) << stored;
 }
 
@@ -213,8 +324,20 @@ TEST_F(TextRecords, TextFrameCurrentForm) {
     frame.FrameShape = 1;
     frame.SetWrapMode(2);
     frame.SetWrapDistances(Rect{10, 11, 12, 13});
-    const Bytes golden = Hand().cls(2001, "CTextFrame").emptyText(0, 0, 300, 80)
-        .d(1).d(0).d(1).d(1).d(104).d(0x0000FF).d(3).d(1).d(1).wrap(2, 10, 11, 12, 13).b;
+    const Bytes golden = Hand()
+                             .cls(2001, "CTextFrame")
+                             .emptyText(0, 0, 300, 80)
+                             .d(1)
+                             .d(0)
+                             .d(1)
+                             .d(1)
+                             .d(104)
+                             .d(0x0000FF)
+                             .d(3)
+                             .d(1)
+                             .d(1)
+                             .wrap(2, 10, 11, 12, 13)
+                             .b;
     EXPECT_EQ(Write(frame), golden);
     auto back = Read<CTextFrame>(golden);
     ASSERT_TRUE(back);
@@ -225,20 +348,54 @@ TEST_F(TextRecords, TextFrameCurrentForm) {
 // 2000 has no wrap fields (they keep their defaults) and is written back with
 // them; a single-row text is always the schema-2000 form.
 TEST_F(TextRecords, TextFrameAndSingleRowTextSchemaForms) {
-    const Bytes old = Hand().cls(2000, "CTextFrame").emptyText(0, 0, 300, 80)
-        .d(0).d(1).d(0).d(1).d(0).d(0).d(1).d(2).d(0).b;
+    const Bytes old = Hand()
+                          .cls(2000, "CTextFrame")
+                          .emptyText(0, 0, 300, 80)
+                          .d(0)
+                          .d(1)
+                          .d(0)
+                          .d(1)
+                          .d(0)
+                          .d(0)
+                          .d(1)
+                          .d(2)
+                          .d(0)
+                          .b;
     auto frame = Read<CTextFrame>(old);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->GetWrapMode(), 0);
     EXPECT_EQ(frame->GetWrapDistances(), (Rect{25, 0, 25, 0}));
     EXPECT_EQ(frame->TextVerAlign, 2);
-    EXPECT_EQ(Write(*frame), Hand().cls(2001, "CTextFrame").emptyText(0, 0, 300, 80)
-                                 .d(0).d(1).d(0).d(1).d(0).d(0).d(1).d(2).d(0).wrap(0, 25, 0, 25, 0).b);
+    EXPECT_EQ(Write(*frame), Hand()
+                                 .cls(2001, "CTextFrame")
+                                 .emptyText(0, 0, 300, 80)
+                                 .d(0)
+                                 .d(1)
+                                 .d(0)
+                                 .d(1)
+                                 .d(0)
+                                 .d(0)
+                                 .d(1)
+                                 .d(2)
+                                 .d(0)
+                                 .wrap(0, 25, 0, 25, 0)
+                                 .b);
 
     CSingleRowText single(Rect{5, 5, 105, 40});
     single.SetWrapMode(1);  // not stored by this class
-    const Bytes singleGolden = Hand().cls(2000, "CSingleRowText").emptyText(5, 5, 105, 40)
-        .d(1).d(1).d(1).d(1).d(0).d(0).d(1).d(0).d(0).b;
+    const Bytes singleGolden = Hand()
+                                   .cls(2000, "CSingleRowText")
+                                   .emptyText(5, 5, 105, 40)
+                                   .d(1)
+                                   .d(1)
+                                   .d(1)
+                                   .d(1)
+                                   .d(0)
+                                   .d(0)
+                                   .d(1)
+                                   .d(0)
+                                   .d(0)
+                                   .b;
     EXPECT_EQ(Write(single), singleGolden);
     ASSERT_TRUE(Read<CSingleRowText>(singleGolden));
     // A class description naming another schema still holds the 2000 form.
@@ -255,8 +412,20 @@ TEST_F(TextRecords, RotateRowRecord) {
     CRotateRow row(Rect{0, 0, 200, 40});
     row.SetRotation(-450);
     EXPECT_TRUE(row.CanRotate());
-    const Bytes golden = Hand().cls(2000, "CRotateRow").emptyText(0, 0, 200, 40)
-        .d(1).d(1).d(1).d(1).d(0).d(0).d(1).d(0).d(0).d(-450).b;
+    const Bytes golden = Hand()
+                             .cls(2000, "CRotateRow")
+                             .emptyText(0, 0, 200, 40)
+                             .d(1)
+                             .d(1)
+                             .d(1)
+                             .d(1)
+                             .d(0)
+                             .d(0)
+                             .d(1)
+                             .d(0)
+                             .d(0)
+                             .d(-450)
+                             .b;
     EXPECT_EQ(Write(row), golden);
     auto back = Read<CRotateRow>(golden);
     ASSERT_TRUE(back);
@@ -273,10 +442,23 @@ TEST_F(TextRecords, PageHeadFootRecordAndDefaults) {
     head.SetRectRaw(200, 140, 1900, 210);
     head.IsHeader = 1;
     head.AddChild(std::make_unique<CBasicObj>(Rect{1, 2, 3, 4}));
-    const Bytes golden = Hand().cls(2000, "CPageHeadFoot").emptyText(200, 140, 1900, 210, 5, 0, 0)
-        .d(0).d(1).d(0).d(0).d(0).d(0).d(1).d(0).d(0)        // no wrap fields
-        .w(1).cls(2000, "CBasicObj").base(1, 2, 3, 4)
-        .d(1).b;
+    const Bytes golden = Hand()
+                             .cls(2000, "CPageHeadFoot")
+                             .emptyText(200, 140, 1900, 210, 5, 0, 0)
+                             .d(0)
+                             .d(1)
+                             .d(0)
+                             .d(0)
+                             .d(0)
+                             .d(0)
+                             .d(1)
+                             .d(0)
+                             .d(0)  // no wrap fields
+                             .w(1)
+                             .cls(2000, "CBasicObj")
+                             .base(1, 2, 3, 4)
+                             .d(1)
+                             .b;
     EXPECT_EQ(Write(head), golden);
     auto back = Read<CPageHeadFoot>(golden);
     ASSERT_TRUE(back);
@@ -314,22 +496,54 @@ TEST_F(TextRecords, RotateCharRecordAndSizeRule) {
     ch.CharEffect = 1;
     EXPECT_EQ(ch.FontName, Gbk("宋体"));
     EXPECT_EQ(ch.FontNum, 16);
-    const Bytes golden = Hand().cls(2001, "CRotateChar").base(0, 0, 56, 56)
-        .d(3300).g("宋体").g("印").d(16).d(700).d(80).d(0x0000FF).d(0).d(0).d(0).d(1)
-        .wrap(0, 25, 0, 25, 0).b;
+    const Bytes golden = Hand()
+                             .cls(2001, "CRotateChar")
+                             .base(0, 0, 56, 56)
+                             .d(3300)
+                             .g("宋体")
+                             .g("印")
+                             .d(16)
+                             .d(700)
+                             .d(80)
+                             .d(0x0000FF)
+                             .d(0)
+                             .d(0)
+                             .d(0)
+                             .d(1)
+                             .wrap(0, 25, 0, 25, 0)
+                             .b;
     EXPECT_EQ(Write(ch), golden);
     auto back = Read<CRotateChar>(golden);
     ASSERT_TRUE(back);
     EXPECT_EQ(Dump(*back), Dump(ch));
 
     // Schema 2000: no seventh word, no wrap; a stored size of 0 reads as -9.
-    auto old = Read<CRotateChar>(Hand().cls(2000, "CRotateChar").base(0, 0, 28, 56)
-                                     .d(0).g("宋体").s(Cells("A")).d(0).d(400).d(100).d(0).d(0).d(0).d(0).b);
+    auto old = Read<CRotateChar>(Hand()
+                                     .cls(2000, "CRotateChar")
+                                     .base(0, 0, 28, 56)
+                                     .d(0)
+                                     .g("宋体")
+                                     .s(Cells("A"))
+                                     .d(0)
+                                     .d(400)
+                                     .d(100)
+                                     .d(0)
+                                     .d(0)
+                                     .d(0)
+                                     .d(0)
+                                     .b);
     ASSERT_TRUE(old);
     EXPECT_EQ(old->FontNum, -9);
     EXPECT_EQ(old->CharEffect, 0);
-    for (auto [stored, expected] : {std::pair{16, 16}, {15, -9}, {5, 5}, {-14, -14}, {-15, -9}, {0, -9},
-                                    {184, -9}, {185, 185}, {400, 400}})
+    for (auto [stored, expected] : {std::pair{16, 16},
+                                    {15, -9},
+                                    {5, 5},
+                                    {-14, -14},
+                                    {-15, -9},
+                                    {0, -9},
+                                    {184, -9},
+                                    {185, 185},
+                                    {400, 400}})
         EXPECT_EQ(CRotateChar::FontNumFromRecord(stored), expected) << stored;
 }
 
@@ -343,10 +557,31 @@ TEST_F(TextRecords, ButtonRecordSchemas) {
     button.CornerWidth = 30;
     button.CornerHeight = 40;
     button.Pressed = 1;  // not stored
-    const Bytes golden = Hand().cls(2002, "TButton").base(0, 0, 200, 60)
-        .d(0).w(0).d(TButton::kButtonFace).d(99).d(0)           // filled, no picture
-        .w(0).w(3).cls(2000, "CAttrib_Int").w(18).d(15).w(0x8003).w(17).d(15).w(0x8003).w(16).d(15)
-        .s("PageDown()").wrap(0, 25, 0, 25, 0).d(7).d(30).d(40).b;
+    const Bytes golden = Hand()
+                             .cls(2002, "TButton")
+                             .base(0, 0, 200, 60)
+                             .d(0)
+                             .w(0)
+                             .d(TButton::kButtonFace)
+                             .d(99)
+                             .d(0)  // filled, no picture
+                             .w(0)
+                             .w(3)
+                             .cls(2000, "CAttrib_Int")
+                             .w(18)
+                             .d(15)
+                             .w(0x8003)
+                             .w(17)
+                             .d(15)
+                             .w(0x8003)
+                             .w(16)
+                             .d(15)
+                             .s("PageDown()")
+                             .wrap(0, 25, 0, 25, 0)
+                             .d(7)
+                             .d(30)
+                             .d(40)
+                             .b;
     EXPECT_EQ(Write(button), golden);
     auto back = Read<TButton>(golden);
     ASSERT_TRUE(back);
@@ -360,8 +595,8 @@ TEST_F(TextRecords, ButtonRecordSchemas) {
     ASSERT_TRUE(b0);
     EXPECT_EQ(b0->GetNoFill(), 1);
     EXPECT_EQ(b0->Command, GbkString::FromBytes("Beep()"));
-    auto b1 = Read<TButton>(Hand().cls(2001, "TButton").emptyText(0, 0, 200, 60).s("Beep()")
-                                .wrap(1, 5, 6, 7, 8).b);
+    auto b1 = Read<TButton>(
+        Hand().cls(2001, "TButton").emptyText(0, 0, 200, 60).s("Beep()").wrap(1, 5, 6, 7, 8).b);
     ASSERT_TRUE(b1);
     EXPECT_EQ(b1->GetNoFill(), 0);
     EXPECT_EQ(b1->GetWrapMode(), 1);
@@ -375,9 +610,23 @@ TEST_F(TextRecords, RectSealRecordSchemas) {
     seal.MarkNumber = 1234;
     seal.SpareText = GbkString::FromBytes("spare");
     EXPECT_EQ(seal.Password, Gbk("印章"));
-    const Bytes golden = Hand().cls(2002, "CRectSeal").emptyText(0, 0, 200, 230)
-        .d(1).d(1).d(1).d(1).d(0).d(0).d(1).d(0).d(0).wrap(0, 25, 0, 25, 0)
-        .g("印章").d(1234).s("spare").b;
+    const Bytes golden = Hand()
+                             .cls(2002, "CRectSeal")
+                             .emptyText(0, 0, 200, 230)
+                             .d(1)
+                             .d(1)
+                             .d(1)
+                             .d(1)
+                             .d(0)
+                             .d(0)
+                             .d(1)
+                             .d(0)
+                             .d(0)
+                             .wrap(0, 25, 0, 25, 0)
+                             .g("印章")
+                             .d(1234)
+                             .s("spare")
+                             .b;
     EXPECT_EQ(Write(seal), golden);
     auto back = Read<CRectSeal>(golden);
     ASSERT_TRUE(back);
@@ -386,14 +635,40 @@ TEST_F(TextRecords, RectSealRecordSchemas) {
     EXPECT_EQ(dump.find("印章"), std::string::npos);
     EXPECT_NE(dump.find("\"HasPassword\": true"), std::string::npos);
 
-    auto s0 = Read<CRectSeal>(Hand().cls(2000, "CRectSeal").emptyText(0, 0, 200, 230)
-                                  .d(1).d(1).d(1).d(1).d(0).d(0).d(1).d(0).d(0).s("pw").d(7).b);
+    auto s0 = Read<CRectSeal>(Hand()
+                                  .cls(2000, "CRectSeal")
+                                  .emptyText(0, 0, 200, 230)
+                                  .d(1)
+                                  .d(1)
+                                  .d(1)
+                                  .d(1)
+                                  .d(0)
+                                  .d(0)
+                                  .d(1)
+                                  .d(0)
+                                  .d(0)
+                                  .s("pw")
+                                  .d(7)
+                                  .b);
     ASSERT_TRUE(s0);
     EXPECT_EQ(s0->Password, GbkString::FromBytes("pw"));
     EXPECT_TRUE(s0->SpareText.empty());
-    auto s1 = Read<CRectSeal>(Hand().cls(2001, "CRectSeal").emptyText(0, 0, 200, 230)
-                                  .d(1).d(1).d(1).d(1).d(0).d(0).d(1).d(0).d(0).wrap(3, 1, 1, 1, 1)
-                                  .s("pw").d(7).b);
+    auto s1 = Read<CRectSeal>(Hand()
+                                  .cls(2001, "CRectSeal")
+                                  .emptyText(0, 0, 200, 230)
+                                  .d(1)
+                                  .d(1)
+                                  .d(1)
+                                  .d(1)
+                                  .d(0)
+                                  .d(0)
+                                  .d(1)
+                                  .d(0)
+                                  .d(0)
+                                  .wrap(3, 1, 1, 1, 1)
+                                  .s("pw")
+                                  .d(7)
+                                  .b);
     ASSERT_TRUE(s1);
     EXPECT_EQ(s1->GetWrapMode(), 3);
     EXPECT_EQ(s1->MarkNumber, 7);
@@ -410,8 +685,18 @@ TEST_F(TextRecords, RevisionHistorySchemas) {
         e->Time = time;
         info.Entries.push_back(std::move(e));
     }
-    const Bytes golden = Hand().cls(2, "CEmendInfo")
-        .w(2).cls(1, "CEmend").g("张三").w(2).f64(38051.3799).w(0x8003).g("张三").w(1).f64(38052.5).b;
+    const Bytes golden = Hand()
+                             .cls(2, "CEmendInfo")
+                             .w(2)
+                             .cls(1, "CEmend")
+                             .g("张三")
+                             .w(2)
+                             .f64(38051.3799)
+                             .w(0x8003)
+                             .g("张三")
+                             .w(1)
+                             .f64(38052.5)
+                             .b;
     EXPECT_EQ(Write(info), golden);
     auto back = Read<CEmendInfo>(golden);
     ASSERT_TRUE(back);
@@ -425,7 +710,8 @@ TEST_F(TextRecords, RevisionHistorySchemas) {
     EXPECT_EQ(one->Entries[0]->Author, GbkString::FromBytes("AB"));
     EXPECT_EQ(one->Entries[0]->Kind, 2);
     EXPECT_EQ(one->Entries[0]->Time, 38051.25);
-    EXPECT_EQ(Write(*one), Hand().cls(2, "CEmendInfo").w(1).cls(1, "CEmend").s("AB").w(2).f64(38051.25).b);
+    EXPECT_EQ(Write(*one),
+              Hand().cls(2, "CEmendInfo").w(1).cls(1, "CEmend").s("AB").w(2).f64(38051.25).b);
 }
 
 // A text frame with two rows of formatted runs, one of them carrying an
@@ -446,8 +732,9 @@ TEST_F(TextRecords, FormattedTextFrameRoundTrip) {
         for (int k = 0; k < 2; ++k) {
             auto run = std::make_unique<CSentence>();
             run->SetRectRaw(100 * k, 0, 100 * k + 90, 35);
-            run->Text = k == 0 ? GbkString::FromBytes((r == 0 ? std::string("\r\0", 2) : "") + Cells("Ab"))
-                               : Gbk("正文");
+            run->Text =
+                k == 0 ? GbkString::FromBytes((r == 0 ? std::string("\r\0", 2) : "") + Cells("Ab"))
+                       : Gbk("正文");
             run->Format.FontName = Gbk(k ? "楷体" : "Arial");
             run->Format.FontNum = k ? -4 : 12;
             run->Format.UnderLine = r;

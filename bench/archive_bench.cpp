@@ -64,8 +64,10 @@ GbkString RunText(std::mt19937& rng) {
     std::string utf8;
     const int words = 2 + static_cast<int>(rng() % 18);
     for (int i = 0; i < words; ++i) {
-        if (rng() % 4 == 0) utf8 += std::string(kLatin[rng() % 8]) + " ";
-        else utf8 += kChinese[rng() % 16];
+        if (rng() % 4 == 0)
+            utf8 += std::string(kLatin[rng() % 8]) + " ";
+        else
+            utf8 += kChinese[rng() % 16];
     }
     return Gbk(utf8.c_str());
 }
@@ -96,12 +98,14 @@ std::unique_ptr<CVorelData> BuildLargeDocument(const EngineServices& services) {
     CWorkForm* form = doc->GetWorkForm(0);
     std::mt19937 rng(1234);
     const ByteBuffer picture = Bitmap(200, 170);  // about 100 KB
-    for (int p = 1; p < kPages; ++p) form->LayoutColumns(*form->AddPage(std::make_unique<CTablePage>()));
+    for (int p = 1; p < kPages; ++p)
+        form->LayoutColumns(*form->AddPage(std::make_unique<CTablePage>()));
     form->RenumberBodyTexts();
     for (int p = 0; p < form->PageCount(); ++p) {
         CTablePage* page = form->Pages[p].get();
         if (!page->BodyTexts.empty())
-            if (auto* body = dynamic_cast<CTextObj*>(page->BodyTexts[0].get())) FillBody(*body, rng, 45);
+            if (auto* body = dynamic_cast<CTextObj*>(page->BodyTexts[0].get()))
+                FillBody(*body, rng, 45);
         if (p % 10 == 0) {
             auto table = CTableFrame::Create(Rect{200, 1500, 1800, 2100}, 5, 6);
             for (const auto& cell : table->Cells()) FillBody(*cell, rng, 1);
@@ -141,7 +145,8 @@ void BM_Save(benchmark::State& state) {
         size = out.size();
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(size));
     state.counters["FileMB"] = static_cast<double>(size) / 1e6;
     state.counters["PeakRssMB"] = static_cast<double>(PeakKb()) / 1024.0;
     state.counters["PeakGrowthMB"] = static_cast<double>(PeakKb() - before) / 1024.0;

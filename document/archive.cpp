@@ -50,7 +50,9 @@ void Archive::Forget(const CPersistent* object) {
     if (index < readObjects_.size() && readObjects_[index] == object) readObjects_[index] = nullptr;
 }
 
-Archive Archive::ForReading(const ByteBuffer& data) { return Archive(true, data.data(), data.size()); }
+Archive Archive::ForReading(const ByteBuffer& data) {
+    return Archive(true, data.data(), data.size());
+}
 
 Archive Archive::ForReading(const std::uint8_t* data, std::size_t size) {
     return Archive(true, data, size);
@@ -70,7 +72,9 @@ Archive::ClassEntry* Archive::FindReadClass(std::uint32_t index) {
     return &*it;
 }
 
-Archive Archive::ForWriting() { return Archive(false, nullptr, 0); }
+Archive Archive::ForWriting() {
+    return Archive(false, nullptr, 0);
+}
 
 void Archive::Fail(ArchiveError kind, std::string message) {
     if (error_ != ArchiveError::None) return;
@@ -80,16 +84,20 @@ void Archive::Fail(ArchiveError kind, std::string message) {
 
 // --- writing ---------------------------------------------------------------
 
-void Archive::WriteByte(std::uint8_t v) { data_.push_back(v); }
+void Archive::WriteByte(std::uint8_t v) {
+    data_.push_back(v);
+}
 
 void Archive::WriteWord(std::uint16_t v) {
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v & 0xFF),
+                               static_cast<std::uint8_t>(v >> 8)};
     data_.insert(data_.end(), b, b + 2);
 }
 
 void Archive::WriteDword(std::uint32_t v) {
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF),
-                               static_cast<std::uint8_t>((v >> 16) & 0xFF), static_cast<std::uint8_t>(v >> 24)};
+    const std::uint8_t b[4] = {
+        static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF),
+        static_cast<std::uint8_t>((v >> 16) & 0xFF), static_cast<std::uint8_t>(v >> 24)};
     data_.insert(data_.end(), b, b + 4);
 }
 
@@ -380,13 +388,13 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
         // A back reference to an object already read.
         CPersistent* earlier = tag < readObjects_.size() ? readObjects_[tag] : nullptr;
         if (!earlier) {
-            Fail(ArchiveError::BadIndex, "a reference to object " + std::to_string(tag) +
-                                             " that was not read before");
+            Fail(ArchiveError::BadIndex,
+                 "a reference to object " + std::to_string(tag) + " that was not read before");
             return nullptr;
         }
         if (!expected.empty() && !earlier->IsKindOf(expected)) {
-            Fail(ArchiveError::WrongClass, std::string("a ") + earlier->ClassName() +
-                                               " where a " + std::string(expected) + " belongs");
+            Fail(ArchiveError::WrongClass, std::string("a ") + earlier->ClassName() + " where a " +
+                                               std::string(expected) + " belongs");
             return nullptr;
         }
         // Each object has one owner here, so a second reference takes a copy.
@@ -401,10 +409,9 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
         return copy;
     }
 
-    const ClassRegistry& registry = ClassRegistry::Instance();
     ClassEntry* entry = nullptr;
     if (newClass) {
-        fresh.record = registry.Find(fresh.name);
+        fresh.record = ClassRegistry::Instance().Find(fresh.name);
         fresh.index = ++counter_;
         readClasses_.push_back(std::move(fresh));
         lastClass_ = readClasses_.size() - 1;
@@ -427,7 +434,8 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
     if (!expected.empty()) {
         if (described.lastExpected != expected) {
             described.lastExpected.assign(expected);
-            described.lastDerived = registry.IsDerivedFrom(described.name, expected);
+            described.lastDerived =
+                ClassRegistry::Instance().IsDerivedFrom(described.name, expected);
         }
         if (!described.lastDerived) {
             Fail(ArchiveError::WrongClass,
@@ -465,7 +473,9 @@ std::unique_ptr<CPersistent> Archive::ReadObject(std::string_view expected) {
 
 // Our offset rule: position i (1-based) is shifted by 1 + (7 * i) mod 13, so the
 // offset is never 0 (every stored byte differs) and runs through 1..13.
-int PasswordOffset(std::size_t position) { return 1 + static_cast<int>((7 * position) % 13); }
+int PasswordOffset(std::size_t position) {
+    return 1 + static_cast<int>((7 * position) % 13);
+}
 
 bool PasswordIsPlainAscii(const GbkString& typed) {
     const std::string& b = typed.bytes();
@@ -482,7 +492,8 @@ GbkString ScramblePassword(const GbkString& typed) {
     const std::string& b = typed.bytes();
     std::string out(b.size(), '\0');
     for (std::size_t i = 0; i < b.size(); ++i)
-        out[i] = static_cast<char>((static_cast<unsigned char>(b[i]) - PasswordOffset(i + 1)) & 0xFF);
+        out[i] =
+            static_cast<char>((static_cast<unsigned char>(b[i]) - PasswordOffset(i + 1)) & 0xFF);
     return GbkString(std::move(out));
 }
 
@@ -490,7 +501,8 @@ GbkString UnscramblePassword(const GbkString& stored) {
     const std::string& b = stored.bytes();
     std::string out(b.size(), '\0');
     for (std::size_t i = 0; i < b.size(); ++i)
-        out[i] = static_cast<char>((static_cast<unsigned char>(b[i]) + PasswordOffset(i + 1)) & 0xFF);
+        out[i] =
+            static_cast<char>((static_cast<unsigned char>(b[i]) + PasswordOffset(i + 1)) & 0xFF);
     return GbkString(std::move(out));
 }
 
@@ -500,25 +512,63 @@ namespace corvane {
 
 const std::vector<FormatClass>& FormatClassTable() {
     static const std::vector<FormatClass> table = {
-        {"CEmend", 1}, {"CEmendInfo", 2},
-        {"CBasicObj", 2000}, {"CFilledObj", 2000}, {"CTextObj", 2000}, {"CSentence", 2000},
-        {"CTextRow", 2000}, {"CPageHeadFoot", 2000}, {"CSingleRowText", 2000},
-        {"CRotateRow", 2000}, {"CImage", 2000}, {"CDataRectangle", 2000}, {"CTableRC", 2000},
-        {"CDibmap", 2000}, {"CMetaFile", 2000}, {"CExpression", 2000}, {"CAttribute", 2000},
-        {"CAttrib_String", 2000}, {"CAttrib_Color", 2000}, {"CAttrib_Int", 2000},
-        {"CAttrib_HyperLink", 2000}, {"CAttrib_ToNxtRow", 2000}, {"CAttrib_FollowObj", 2000},
-        {"CAttrib_Emend", 2000}, {"CCell_Attrib", 2000}, {"CAttrib_Amount", 2000},
-        {"CAttrib_Money", 2000}, {"CAttrib_Percent", 2000}, {"CAttrib_Accountant", 2000},
-        {"CAttrib_Special", 2000}, {"CAttrib_Text", 2000}, {"CPieCell", 2000},
+        {"CEmend", 1},
+        {"CEmendInfo", 2},
+        {"CBasicObj", 2000},
+        {"CFilledObj", 2000},
+        {"CTextObj", 2000},
+        {"CSentence", 2000},
+        {"CTextRow", 2000},
+        {"CPageHeadFoot", 2000},
+        {"CSingleRowText", 2000},
+        {"CRotateRow", 2000},
+        {"CImage", 2000},
+        {"CDataRectangle", 2000},
+        {"CTableRC", 2000},
+        {"CDibmap", 2000},
+        {"CMetaFile", 2000},
+        {"CExpression", 2000},
+        {"CAttribute", 2000},
+        {"CAttrib_String", 2000},
+        {"CAttrib_Color", 2000},
+        {"CAttrib_Int", 2000},
+        {"CAttrib_HyperLink", 2000},
+        {"CAttrib_ToNxtRow", 2000},
+        {"CAttrib_FollowObj", 2000},
+        {"CAttrib_Emend", 2000},
+        {"CCell_Attrib", 2000},
+        {"CAttrib_Amount", 2000},
+        {"CAttrib_Money", 2000},
+        {"CAttrib_Percent", 2000},
+        {"CAttrib_Accountant", 2000},
+        {"CAttrib_Special", 2000},
+        {"CAttrib_Text", 2000},
+        {"CPieCell", 2000},
         {"COleItem", 2000},
-        {"CTextFrame", 2001}, {"CLine", 2001}, {"CArrowLine", 2001}, {"CWMFFrame", 2001},
-        {"CAxis", 2001}, {"COleObj", 2001}, {"CDrawObj", 2001}, {"CPieChart", 2001},
+        {"CTextFrame", 2001},
+        {"CLine", 2001},
+        {"CArrowLine", 2001},
+        {"CWMFFrame", 2001},
+        {"CAxis", 2001},
+        {"COleObj", 2001},
+        {"CDrawObj", 2001},
+        {"CPieChart", 2001},
         {"CRotateChar", 2001},
-        {"CTablePage", 2002}, {"CPolyLine", 2002}, {"CDrawRect", 2002}, {"CRectangle", 2002},
-        {"COutCirPoly", 2002}, {"CGroupObj", 2002}, {"CTableChart", 2002}, {"CRectSeal", 2002},
-        {"TButton", 2002}, {"CDocInfo", 2002},
-        {"CTableFrame", 2003}, {"CCircle", 2003}, {"CTableCell", 2003},
-        {"CFrameImage", 2004}, {"CSeal", 2004},
+        {"CTablePage", 2002},
+        {"CPolyLine", 2002},
+        {"CDrawRect", 2002},
+        {"CRectangle", 2002},
+        {"COutCirPoly", 2002},
+        {"CGroupObj", 2002},
+        {"CTableChart", 2002},
+        {"CRectSeal", 2002},
+        {"TButton", 2002},
+        {"CDocInfo", 2002},
+        {"CTableFrame", 2003},
+        {"CCircle", 2003},
+        {"CTableCell", 2003},
+        {"CFrameImage", 2004},
+        {"CSeal", 2004},
         {"CWorkForm", 2005},
     };
     return table;

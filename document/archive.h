@@ -192,9 +192,7 @@ private:
     // each object also carries its index, so forgetting one is direct.
     std::vector<CPersistent*> readObjects_;
     std::uint64_t serial_ = 0;  // tells this archive's objects from others'
-    bool IsWritten(const CPersistent* object) const {
-        return object->archiveSerial_ == serial_;
-    }
+    bool IsWritten(const CPersistent* object) const { return object->archiveSerial_ == serial_; }
     // Writing: class name -> index. classPointers_ caches by the
     // address of ClassName() (the same name may have several addresses, each
     // is looked up by name once).

@@ -5,6 +5,19 @@
 
 namespace corvane {
 
+// Under AddressSanitizer the blocks go straight back to the heap, so that a
+// use after free of an attribute is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_ATTRIBUTE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_ATTRIBUTE_POOL 0
+#endif
+#endif
+#ifndef CORVANE_ATTRIBUTE_POOL
+#define CORVANE_ATTRIBUTE_POOL 1
+#endif
+
 namespace {
 // Free blocks by size in steps of 16 bytes up to 256; a few dozen of each are
 // kept (a format list holds a handful), the rest go back to the heap. Plain
@@ -18,11 +31,14 @@ struct FreeBlocks {
 };
 thread_local FreeBlocks t_free{};
 
-std::size_t BlockClass(std::size_t size) { return (size + kBlockStep - 1) / kBlockStep - 1; }
+std::size_t BlockClass(std::size_t size) {
+    return (size + kBlockStep - 1) / kBlockStep - 1;
+}
 }  // namespace
 
 void* CAttribute::operator new(std::size_t size) {
     const std::size_t c = BlockClass(size);
+    if (!CORVANE_ATTRIBUTE_POOL) return ::operator new(size);
     if (c < kBlockSizes && t_free.count[c] > 0) return t_free.blocks[c][--t_free.count[c]];
     // A block of the whole class size, so that any size of the class may reuse it.
     return ::operator new(c < kBlockSizes ? (c + 1) * kBlockStep : size);
@@ -31,6 +47,10 @@ void* CAttribute::operator new(std::size_t size) {
 void CAttribute::operator delete(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t c = BlockClass(size);
+    if (!CORVANE_ATTRIBUTE_POOL) {
+        ::operator delete(block);
+        return;
+    }
     if (c < kBlockSizes && t_free.count[c] < kBlocksKept) {
         t_free.blocks[c][t_free.count[c]++] = block;
         return;
@@ -121,17 +141,42 @@ std::unique_ptr<CAttribute> CAttrib_HyperLink::CloneAttribute() const {
 
 void CAttrib_FollowObj::Serialize(Archive& ar) {
     CAttribute::Serialize(ar);
-    if (ar.IsStoring())
+    if (ar.IsStoring()) {
         ar.WriteObject(Borrowed ? Borrowed : Object.get());
-    else
+    } else {
         Object = ar.ReadObjectAs<CBasicObj>();
+        if (Object) FollowObjectScope::Counted();
+    }
+}
+
+namespace {
+thread_local FollowObjectScope* t_followScope = nullptr;
+}
+
+FollowObjectScope::FollowObjectScope() : outer_(t_followScope) {
+    t_followScope = this;
+}
+
+FollowObjectScope::~FollowObjectScope() {
+    t_followScope = outer_;
+    if (outer_) outer_->count_ += count_;
+}
+
+void FollowObjectScope::Counted() {
+    if (t_followScope) ++t_followScope->count_;
+}
+
+bool FollowObjectScope::AnyRead() {
+    return !t_followScope || t_followScope->count_ > 0;
 }
 
 std::unique_ptr<CAttribute> CAttrib_FollowObj::CloneAttribute() const {
     auto c = std::make_unique<CAttrib_FollowObj>();
     c->Type = Type;
-    if (Object) c->Object = Object->Clone();
-    else if (Borrowed) c->Object = Borrowed->Clone();
+    if (Object)
+        c->Object = Object->Clone();
+    else if (Borrowed)
+        c->Object = Borrowed->Clone();
     return c;
 }
 
@@ -146,8 +191,10 @@ void CAttrib_Emend::Serialize(Archive& ar) {
 std::unique_ptr<CAttribute> CAttrib_Emend::CloneAttribute() const {
     auto c = std::make_unique<CAttrib_Emend>();
     c->Type = Type;
-    if (Emend) c->Emend = Emend->ClonePersistent();
-    else if (Borrowed) c->Emend = Borrowed->ClonePersistent();
+    if (Emend)
+        c->Emend = Emend->ClonePersistent();
+    else if (Borrowed)
+        c->Emend = Borrowed->ClonePersistent();
     return c;
 }
 
@@ -190,13 +237,16 @@ void CEmendInfo::Serialize(Archive& ar) {
 std::unique_ptr<CPersistent> CEmendInfo::ClonePersistent() const {
     auto c = std::make_unique<CEmendInfo>();
     for (const auto& e : Entries)
-        c->Entries.push_back(std::unique_ptr<CEmend>(static_cast<CEmend*>(e->ClonePersistent().release())));
+        c->Entries.push_back(
+            std::unique_ptr<CEmend>(static_cast<CEmend*>(e->ClonePersistent().release())));
     return c;
 }
 
 // --- dump ------------------------------------------------------------------------
 
-void CAttribute::DumpFields(JsonWriter& json) const { json.Field("Type", Type); }
+void CAttribute::DumpFields(JsonWriter& json) const {
+    json.Field("Type", Type);
+}
 
 void CAttrib_Int::DumpFields(JsonWriter& json) const {
     CAttribute::DumpFields(json);
@@ -264,8 +314,8 @@ namespace {
 template <class T>
 void Add(const char* base) {
     ClassRegistry::Instance().Register(
-        {T::kClassName, T::kSchema, [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); },
-         base});
+        {T::kClassName, T::kSchema,
+         [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); }, base});
 }
 }  // namespace
 

@@ -91,7 +91,8 @@ public:
     static constexpr int kSchema = 2000;
     CAttrib_String* AsString() override { return this; }
     CAttrib_String() = default;
-    CAttrib_String(std::uint16_t type, GbkString value) : CAttribute(type), Value(std::move(value)) {}
+    CAttrib_String(std::uint16_t type, GbkString value)
+        : CAttribute(type), Value(std::move(value)) {}
     const char* ClassName() const override { return kClassName; }
     void Serialize(Archive& ar) override;
     std::unique_ptr<CAttribute> CloneAttribute() const override;
@@ -165,6 +166,28 @@ public:
     void DumpFields(JsonWriter& json) const override;
     // The records, oldest first (owning). Schema 1 held one record inline.
     std::vector<std::unique_ptr<CEmend>> Entries;
+};
+
+// Counts the follow objects read on this thread while it lives (scopes nest;
+// an inner scope's count is added to the outer one). A reader opens one
+// around a whole document so that the steps after loading can tell whether
+// any run of it carries a follow object.
+class FollowObjectScope {
+public:
+    FollowObjectScope();
+    ~FollowObjectScope();
+    FollowObjectScope(const FollowObjectScope&) = delete;
+    FollowObjectScope& operator=(const FollowObjectScope&) = delete;
+    std::size_t Count() const { return count_; }
+    // Called when a follow object has been read.
+    static void Counted();
+    // False only inside a scope that has read no follow object (outside any
+    // scope nothing is known: true).
+    static bool AnyRead();
+
+private:
+    FollowObjectScope* outer_;
+    std::size_t count_ = 0;
 };
 
 // An attribute list read or written as an object list (the stored order kept).

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "document/attribute.h"
 #include "document/commands.h"
 #include "document/texts.h"
 #include "document/vorel_data.h"
@@ -93,7 +94,9 @@ bool ReadWholeFile(const std::string& path, ByteBuffer& out, int& err) {
 
 }  // namespace
 
-GbkString NativeBannerText() { return GbkString::FromBytes(kNativeBannerText); }
+GbkString NativeBannerText() {
+    return GbkString::FromBytes(kNativeBannerText);
+}
 
 void WriteDocumentRecord(const CVorelData& doc, Archive& ar) {
     ar.WriteWord(static_cast<std::uint16_t>(doc.DocKind));
@@ -110,6 +113,8 @@ void WriteDocumentRecord(const CVorelData& doc, Archive& ar) {
 
 NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& password, bool ask,
                                 const EngineServices& services) {
+    // The steps after loading may skip the runs when no follow object was read.
+    FollowObjectScope followObjects;
     doc.InitNew();
     auto formatError = [&]() {
         std::string detail = ar.Error();
@@ -137,13 +142,14 @@ NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& p
                 // The dialog stays open on a mismatch; the bound only guards a host
                 // that never cancels.
                 for (int attempt = 0; attempt < 1000 && !accepted; ++attempt) {
-                    std::optional<GbkString> typed =
-                        services.dialogs->AskPassword(ResString(kMsgPasswordCaption), Gbk("请输入密码:"));
+                    std::optional<GbkString> typed = services.dialogs->AskPassword(
+                        ResString(kMsgPasswordCaption), Gbk("请输入密码:"));
                     if (!typed) break;
                     if (*typed == open) {
                         accepted = true;
                     } else if (services.prompter) {
-                        services.prompter->Show(ResString(kMsgWrongPassword), AppTitle(), MsgIcon::Error);
+                        services.prompter->Show(ResString(kMsgWrongPassword), AppTitle(),
+                                                MsgIcon::Error);
                     }
                 }
             }
@@ -187,7 +193,9 @@ std::vector<AfterLoadStep>& AfterLoadSteps() {
     return steps;
 }
 
-void AddAfterLoadStep(AfterLoadStep step) { AfterLoadSteps().push_back(std::move(step)); }
+void AddAfterLoadStep(AfterLoadStep step) {
+    AfterLoadSteps().push_back(std::move(step));
+}
 
 ByteBuffer WriteNativeBytes(const CVorelData& doc) {
     Archive ar = Archive::ForWriting();
@@ -282,7 +290,8 @@ NativeResult WriteNative(const CVorelData& doc, const std::string& path) {
     return ok;
 }
 
-NativeResult SaveDocument(CVorelData& doc, const std::string& pathIn, const EngineServices& services) {
+NativeResult SaveDocument(CVorelData& doc, const std::string& pathIn,
+                          const EngineServices& services) {
     std::string path = pathIn;
     if (path != doc.Path()) doc.SetImported(false);
     if (doc.IsImported()) path.clear();

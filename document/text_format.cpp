@@ -20,13 +20,21 @@ CharFormat::CharFormat(CharFormat&&) noexcept = default;
 CharFormat& CharFormat::operator=(CharFormat&&) noexcept = default;
 
 CharFormat::CharFormat(const CharFormat& o)
-    : FontName(o.FontName), FontColor(o.FontColor), Weight(o.Weight), Italic(o.Italic),
-      CharMargin(o.CharMargin), UnderLine(o.UnderLine), DeleteLine(o.DeleteLine),
-      WidthScale(o.WidthScale), SenType(o.SenType), SenMacro(o.SenMacro),
-      FollowObj(o.FollowObj ? o.FollowObj->Clone() : nullptr), SenGroundColor(o.SenGroundColor),
-      CharEffect(o.CharEffect), FontNum(o.FontNum) {
-    if (o.Emend)
-        Emend.reset(static_cast<CEmendInfo*>(o.Emend->ClonePersistent().release()));
+    : FontName(o.FontName),
+      FontColor(o.FontColor),
+      Weight(o.Weight),
+      Italic(o.Italic),
+      CharMargin(o.CharMargin),
+      UnderLine(o.UnderLine),
+      DeleteLine(o.DeleteLine),
+      WidthScale(o.WidthScale),
+      SenType(o.SenType),
+      SenMacro(o.SenMacro),
+      FollowObj(o.FollowObj ? o.FollowObj->Clone() : nullptr),
+      SenGroundColor(o.SenGroundColor),
+      CharEffect(o.CharEffect),
+      FontNum(o.FontNum) {
+    if (o.Emend) Emend.reset(static_cast<CEmendInfo*>(o.Emend->ClonePersistent().release()));
 }
 
 CharFormat& CharFormat::operator=(const CharFormat& o) {
@@ -40,7 +48,9 @@ CharFormat& CharFormat::operator=(const CharFormat& o) {
 namespace {
 
 // Puts each written attribute at the head of the list.
-void Front(AttributeList& list, std::unique_ptr<CAttribute> a) { list.insert(list.begin(), std::move(a)); }
+void Front(AttributeList& list, std::unique_ptr<CAttribute> a) {
+    list.insert(list.begin(), std::move(a));
+}
 
 void PutInt(AttributeList& list, std::uint16_t type, std::int32_t v, std::int32_t fresh) {
     if (v != fresh) Front(list, std::make_unique<CAttrib_Int>(type, v));
@@ -48,23 +58,34 @@ void PutInt(AttributeList& list, std::uint16_t type, std::int32_t v, std::int32_
 void PutColour(AttributeList& list, std::uint16_t type, Colour v, Colour fresh) {
     if (v != fresh) Front(list, std::make_unique<CAttrib_Color>(type, v));
 }
-void PutString(AttributeList& list, std::uint16_t type, const GbkString& v, const GbkString& fresh) {
+void PutString(AttributeList& list, std::uint16_t type, const GbkString& v,
+               const GbkString& fresh) {
     if (v != fresh) Front(list, std::make_unique<CAttrib_String>(type, v));
 }
 
-CAttrib_Int* AsInt(CAttribute* a) { return a->AsInt(); }
-CAttrib_Color* AsColour(CAttribute* a) { return a->AsColor(); }
-CAttrib_String* AsString(CAttribute* a) { return a->AsString(); }
+CAttrib_Int* AsInt(CAttribute* a) {
+    return a->AsInt();
+}
+CAttrib_Color* AsColour(CAttribute* a) {
+    return a->AsColor();
+}
+CAttrib_String* AsString(CAttribute* a) {
+    return a->AsString();
+}
 
 // Sets `field` from an int attribute (a colour attribute carries the same
 // 32 bits and is taken too).
 void TakeInt(CAttribute* a, std::int32_t& field) {
-    if (auto* i = AsInt(a)) field = i->Value;
-    else if (auto* c = AsColour(a)) field = static_cast<std::int32_t>(c->Value);
+    if (auto* i = AsInt(a))
+        field = i->Value;
+    else if (auto* c = AsColour(a))
+        field = static_cast<std::int32_t>(c->Value);
 }
 void TakeColour(CAttribute* a, Colour& field) {
-    if (auto* c = AsColour(a)) field = c->Value;
-    else if (auto* i = AsInt(a)) field = static_cast<Colour>(i->Value);
+    if (auto* c = AsColour(a))
+        field = c->Value;
+    else if (auto* i = AsInt(a))
+        field = static_cast<Colour>(i->Value);
 }
 void TakeString(CAttribute* a, GbkString& field) {
     if (auto* s = AsString(a)) field = s->Value;
@@ -130,11 +151,11 @@ AttributeList TextObjFormatAttributes(const TextObjFormat& f) {
 
 std::int32_t FontNumFromStored(std::int32_t v) {
     static constexpr std::array<std::int32_t, 26> kHeights = {
-        185, 221, 247, 281, 315, 370, 388, 425, 493, 555, 637, 740, 842,
+        185, 221,  247,  281,  315,  370,  388,  425,  493,  555,   637,   740,   842,
         966, 1110, 1267, 1693, 2540, 3386, 4515, 5926, 9600, 14300, 18500, 22000, 26400};
     static constexpr std::array<std::int32_t, 26> kPoints = {
-        5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 21, 24, 27, 31, 36, 48, 72, 96, 128, 168, 272, 405,
-        524, 624, 748};
+        5,  6,  7,  8,  9,  10, 11,  12,  14,  16,  18,  21,  24,
+        27, 31, 36, 48, 72, 96, 128, 168, 272, 405, 524, 624, 748};
     if (v > 184) {
         auto it = std::find(kHeights.begin(), kHeights.end(), v);
         if (it != kHeights.end()) return kPoints[static_cast<std::size_t>(it - kHeights.begin())];
@@ -146,7 +167,9 @@ void ApplyCharAttributes(CharFormat& f, AttributeList& list) {
     for (auto& a : list) {
         if (!a) continue;
         switch (a->Type) {
-            case kAttrFontName: TakeString(a.get(), f.FontName); break;
+            case kAttrFontName:
+                TakeString(a.get(), f.FontName);
+                break;
             case kAttrFontNum: {
                 std::int32_t v = f.FontNum;
                 if (AsInt(a.get())) {
@@ -155,26 +178,49 @@ void ApplyCharAttributes(CharFormat& f, AttributeList& list) {
                 }
                 break;
             }
-            case kAttrFontColor: TakeColour(a.get(), f.FontColor); break;
-            case kAttrWeight: TakeInt(a.get(), f.Weight); break;
-            case kAttrItalic: TakeInt(a.get(), f.Italic); break;
-            case kAttrCharMargin: TakeInt(a.get(), f.CharMargin); break;
-            case kAttrUnderLine: TakeInt(a.get(), f.UnderLine); break;
-            case kAttrDeleteLine: TakeInt(a.get(), f.DeleteLine); break;
-            case kAttrWidthScale: TakeInt(a.get(), f.WidthScale); break;
-            case kAttrSenType: TakeInt(a.get(), f.SenType); break;
-            case kAttrSenMacro: TakeString(a.get(), f.SenMacro); break;
+            case kAttrFontColor:
+                TakeColour(a.get(), f.FontColor);
+                break;
+            case kAttrWeight:
+                TakeInt(a.get(), f.Weight);
+                break;
+            case kAttrItalic:
+                TakeInt(a.get(), f.Italic);
+                break;
+            case kAttrCharMargin:
+                TakeInt(a.get(), f.CharMargin);
+                break;
+            case kAttrUnderLine:
+                TakeInt(a.get(), f.UnderLine);
+                break;
+            case kAttrDeleteLine:
+                TakeInt(a.get(), f.DeleteLine);
+                break;
+            case kAttrWidthScale:
+                TakeInt(a.get(), f.WidthScale);
+                break;
+            case kAttrSenType:
+                TakeInt(a.get(), f.SenType);
+                break;
+            case kAttrSenMacro:
+                TakeString(a.get(), f.SenMacro);
+                break;
             case kAttrFollowObj:
                 if (auto* o = dynamic_cast<CAttrib_FollowObj*>(a.get()); o && o->Object)
                     f.FollowObj = std::move(o->Object);
                 break;
-            case kAttrCharEffect: TakeInt(a.get(), f.CharEffect); break;
-            case kAttrSenGroundColor: TakeColour(a.get(), f.SenGroundColor); break;
+            case kAttrCharEffect:
+                TakeInt(a.get(), f.CharEffect);
+                break;
+            case kAttrSenGroundColor:
+                TakeColour(a.get(), f.SenGroundColor);
+                break;
             case kAttrEmend:
                 if (auto* e = dynamic_cast<CAttrib_Emend*>(a.get()); e && e->Emend)
                     f.Emend.reset(static_cast<CEmendInfo*>(e->Emend.release()));
                 break;
-            default: break;  // unknown types are ignored
+            default:
+                break;  // unknown types are ignored
         }
     }
 }
@@ -183,11 +229,20 @@ void ApplyParaAttributes(ParaFormat& f, const AttributeList& list) {
     for (const auto& a : list) {
         if (!a) continue;
         switch (a->Type) {
-            case kAttrLineSpace: TakeInt(a.get(), f.LineSpace); break;
-            case kAttrAlignment: TakeInt(a.get(), f.Alignment); break;
-            case kAttrVerAlignment: TakeInt(a.get(), f.VerAlignment); break;
-            case kAttrFirstLineIndent: TakeInt(a.get(), f.FirstLineIndent); break;
-            default: break;
+            case kAttrLineSpace:
+                TakeInt(a.get(), f.LineSpace);
+                break;
+            case kAttrAlignment:
+                TakeInt(a.get(), f.Alignment);
+                break;
+            case kAttrVerAlignment:
+                TakeInt(a.get(), f.VerAlignment);
+                break;
+            case kAttrFirstLineIndent:
+                TakeInt(a.get(), f.FirstLineIndent);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -196,16 +251,35 @@ void ApplyTextObjAttributes(TextObjFormat& f, const AttributeList& list) {
     for (const auto& a : list) {
         if (!a) continue;
         switch (a->Type) {
-            case kAttrLeftMargin: TakeInt(a.get(), f.LeftMargin); break;
-            case kAttrTopMargin: TakeInt(a.get(), f.TopMargin); break;
-            case kAttrRightMargin: TakeInt(a.get(), f.RightMargin); break;
-            case kAttrMenuName: TakeString(a.get(), f.MenuName); break;
-            case kAttrInputMode: TakeInt(a.get(), f.InputMode); break;
-            case kAttrObjName: TakeString(a.get(), f.ObjName); break;
-            case kAttrDrawRowLine: TakeInt(a.get(), f.DrawRowLine); break;
-            case kAttrRowLineColor: TakeColour(a.get(), f.RowLineColor); break;
-            case kAttrInputList: TakeString(a.get(), f.InputList); break;
-            default: break;
+            case kAttrLeftMargin:
+                TakeInt(a.get(), f.LeftMargin);
+                break;
+            case kAttrTopMargin:
+                TakeInt(a.get(), f.TopMargin);
+                break;
+            case kAttrRightMargin:
+                TakeInt(a.get(), f.RightMargin);
+                break;
+            case kAttrMenuName:
+                TakeString(a.get(), f.MenuName);
+                break;
+            case kAttrInputMode:
+                TakeInt(a.get(), f.InputMode);
+                break;
+            case kAttrObjName:
+                TakeString(a.get(), f.ObjName);
+                break;
+            case kAttrDrawRowLine:
+                TakeInt(a.get(), f.DrawRowLine);
+                break;
+            case kAttrRowLineColor:
+                TakeColour(a.get(), f.RowLineColor);
+                break;
+            case kAttrInputList:
+                TakeString(a.get(), f.InputList);
+                break;
+            default:
+                break;
         }
     }
 }
@@ -239,11 +313,11 @@ namespace {
 // Heights of the named sizes in 0.01 mm, and the points they read as.
 constexpr std::array<std::int32_t, kNamedSizeCount> kNamedHeights = {
     1267, 1110, 966, 842, 740, 637, 555, 493, 425, 370, 315, 281, 247, 221, 185};
-constexpr std::array<std::int32_t, kNamedSizeCount> kNamedPoints = {
-    42, 36, 26, 24, 22, 18, 16, 14, 12, 11, 9, 8, 7, 6, 5};
+constexpr std::array<std::int32_t, kNamedSizeCount> kNamedPoints = {42, 36, 26, 24, 22, 18, 16, 14,
+                                                                    12, 11, 9,  8,  7,  6,  5};
 constexpr std::array<const char*, kNamedSizeCount> kNamedNames = {
-    "初号", "小初号", "一号", "小一号", "二号", "小二号", "三号", "四号",
-    "小四号", "五号", "小五号", "六号", "小六号", "七号", "小七号"};
+    "初号",   "小初号", "一号",   "小一号", "二号",   "小二号", "三号",  "四号",
+    "小四号", "五号",   "小五号", "六号",   "小六号", "七号",   "小七号"};
 
 bool SameEmend(const CEmendInfo* a, const CEmendInfo* b) {
     if (!a || !b) return a == b;
@@ -284,20 +358,47 @@ std::int32_t FontNumPoints(std::int32_t fontNum) {
 bool SetCharField(CharFormat& f, int id, const TextAttrValue& value) {
     const std::int32_t n = value.Number;
     switch (id) {
-        case kAttrFontName: f.FontName = value.Text; return true;
-        case kAttrFontNum: f.FontNum = n; return true;
-        case kAttrFontColor: f.FontColor = static_cast<Colour>(n); return true;
-        case kAttrWeight: f.Weight = n; return true;
-        case kAttrItalic: f.Italic = n; return true;
-        case kAttrCharMargin: f.CharMargin = n; return true;
-        case kAttrUnderLine: f.UnderLine = n; return true;
-        case kAttrDeleteLine: f.DeleteLine = n; return true;
-        case kAttrWidthScale: f.WidthScale = n; return true;
-        case kAttrSenType: f.SenType = n; return true;
-        case kAttrSenMacro: f.SenMacro = value.Text; return true;
-        case kAttrCharEffect: f.CharEffect = n; return true;
-        case kAttrSenGroundColor: f.SenGroundColor = static_cast<Colour>(n); return true;
-        default: return false;
+        case kAttrFontName:
+            f.FontName = value.Text;
+            return true;
+        case kAttrFontNum:
+            f.FontNum = n;
+            return true;
+        case kAttrFontColor:
+            f.FontColor = static_cast<Colour>(n);
+            return true;
+        case kAttrWeight:
+            f.Weight = n;
+            return true;
+        case kAttrItalic:
+            f.Italic = n;
+            return true;
+        case kAttrCharMargin:
+            f.CharMargin = n;
+            return true;
+        case kAttrUnderLine:
+            f.UnderLine = n;
+            return true;
+        case kAttrDeleteLine:
+            f.DeleteLine = n;
+            return true;
+        case kAttrWidthScale:
+            f.WidthScale = n;
+            return true;
+        case kAttrSenType:
+            f.SenType = n;
+            return true;
+        case kAttrSenMacro:
+            f.SenMacro = value.Text;
+            return true;
+        case kAttrCharEffect:
+            f.CharEffect = n;
+            return true;
+        case kAttrSenGroundColor:
+            f.SenGroundColor = static_cast<Colour>(n);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -305,10 +406,10 @@ bool SameCharFields(const CharFormat& a, const CharFormat& b) {
     if (a.FollowObj || b.FollowObj) return false;
     return a.FontName == b.FontName && a.FontColor == b.FontColor && a.Weight == b.Weight &&
            a.Italic == b.Italic && a.CharMargin == b.CharMargin && a.UnderLine == b.UnderLine &&
-           a.DeleteLine == b.DeleteLine && a.WidthScale == b.WidthScale &&
-           a.SenType == b.SenType && a.SenMacro == b.SenMacro &&
-           a.SenGroundColor == b.SenGroundColor && a.CharEffect == b.CharEffect &&
-           a.FontNum == b.FontNum && SameEmend(a.Emend.get(), b.Emend.get());
+           a.DeleteLine == b.DeleteLine && a.WidthScale == b.WidthScale && a.SenType == b.SenType &&
+           a.SenMacro == b.SenMacro && a.SenGroundColor == b.SenGroundColor &&
+           a.CharEffect == b.CharEffect && a.FontNum == b.FontNum &&
+           SameEmend(a.Emend.get(), b.Emend.get());
 }
 
 }  // namespace corvane

@@ -24,8 +24,8 @@ namespace {
 template <class T>
 void Add(const char* base) {
     ClassRegistry::Instance().Register(
-        {T::kClassName, T::kSchema, [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); },
-         base});
+        {T::kClassName, T::kSchema,
+         [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); }, base});
 }
 
 struct PlacedTable {
@@ -34,23 +34,30 @@ struct PlacedTable {
     int pageIndex;
 };
 
+// walkRuns: whether the runs of texts may carry follow objects (false after a
+// load that read none, so that the texts' runs need no visit).
 void CollectTables(CBasicObj* obj, CTablePage* page, int pageIndex, std::vector<PlacedTable>& out,
-                   int depth) {
+                   int depth, bool walkRuns) {
     // Objects nest only as deep as an archive may make them.
     if (!obj || depth > 64) return;
     if (auto* table = dynamic_cast<CTableFrame*>(obj)) {
         out.push_back({table, page, pageIndex});
-        for (const auto& cell : table->Cells()) CollectTables(cell.get(), page, pageIndex, out, depth + 1);
+        for (const auto& cell : table->Cells())
+            CollectTables(cell.get(), page, pageIndex, out, depth + 1, walkRuns);
         return;
     }
     for (int i = 0; i < obj->ChildCount(); ++i)
-        CollectTables(obj->GetChild(i), page, pageIndex, out, depth + 1);
+        CollectTables(obj->GetChild(i), page, pageIndex, out, depth + 1, walkRuns);
     // Objects that flow with a text (a table inserted into body text).
+    if (!walkRuns) return;
     if (auto* text = dynamic_cast<CTextObj*>(obj))
         for (const auto& row : text->Content.Rows)
             for (const auto& run : row->Runs)
-                CollectTables(run->Format.FollowObj.get(), page, pageIndex, out, depth + 1);
+                CollectTables(run->Format.FollowObj.get(), page, pageIndex, out, depth + 1,
+                              walkRuns);
 }
+
+int Reattach(CVorelData& doc, bool walkRuns);
 
 }  // namespace
 
@@ -73,23 +80,30 @@ void RegisterTableClasses() {
     Add<CPieCell>(CBasicObj::kClassName);
     // Loaded tables give their cell texts back to the document.
     static const bool stepAdded = [] {
-        AddAfterLoadStep([](CVorelData& doc) { ReattachTableCellTexts(doc); });
+        // After a load that read no follow object no run holds one: the runs
+        // need no visit.
+        AddAfterLoadStep([](CVorelData& doc) { Reattach(doc, FollowObjectScope::AnyRead()); });
         return true;
     }();
     (void)stepAdded;
 }
 
-int ReattachTableCellTexts(CWorkForm& form) {
+namespace {
+
+int Reattach(CWorkForm& form, bool walkRuns) {
     std::vector<PlacedTable> tables;
     for (std::size_t p = 0; p < form.Pages.size(); ++p) {
         CTablePage* page = form.Pages[p].get();
-        for (const auto& obj : page->Objects) CollectTables(obj.get(), page, static_cast<int>(p), tables, 0);
-        for (const auto& obj : page->BodyTexts) CollectTables(obj.get(), page, static_cast<int>(p), tables, 0);
+        for (const auto& obj : page->Objects)
+            CollectTables(obj.get(), page, static_cast<int>(p), tables, 0, walkRuns);
+        for (const auto& obj : page->BodyTexts)
+            CollectTables(obj.get(), page, static_cast<int>(p), tables, 0, walkRuns);
     }
     // Table numbers from 1 up; a table never numbered (0) comes first rather
     // than being left out, and equal numbers keep the order of the pages.
-    std::stable_sort(tables.begin(), tables.end(),
-                     [](const PlacedTable& a, const PlacedTable& b) { return a.table->TableNum < b.table->TableNum; });
+    std::stable_sort(tables.begin(), tables.end(), [](const PlacedTable& a, const PlacedTable& b) {
+        return a.table->TableNum < b.table->TableNum;
+    });
     int count = 0;
     for (const PlacedTable& placed : tables) {
         for (const auto& cell : placed.table->Cells()) {
@@ -103,11 +117,21 @@ int ReattachTableCellTexts(CWorkForm& form) {
     return count;
 }
 
-int ReattachTableCellTexts(CVorelData& doc) {
+int Reattach(CVorelData& doc, bool walkRuns) {
     int count = 0;
     for (const auto& form : doc.WorkFormArray)
-        if (form) count += ReattachTableCellTexts(*form);
+        if (form) count += Reattach(*form, walkRuns);
     return count;
+}
+
+}  // namespace
+
+int ReattachTableCellTexts(CWorkForm& form) {
+    return Reattach(form, true);
+}
+
+int ReattachTableCellTexts(CVorelData& doc) {
+    return Reattach(doc, true);
 }
 
 }  // namespace corvane

@@ -1,4 +1,4 @@
-// The desktop's trash (the freedesktop.org Trash specification): a file is
+// The desktop's trash, laid out as freedesktop.org desktops share it: a file is
 // moved into $XDG_DATA_HOME/Trash/files/ and described by a .trashinfo file
 // in $XDG_DATA_HOME/Trash/info/, so file managers can list and restore it.
 // Only the home trash is used; a file on another file system is copied there

@@ -51,6 +51,11 @@ public:
 
 class DocumentComponent;
 
+// The program's message boxes on screen (QMessageBox with the message's icon,
+// caption and buttons; closing a box gives the safe answer), for the window
+// that carries the component.
+std::unique_ptr<Prompter> CreateMessageBoxPrompter(QWidget* parent);
+
 // A one-word cell referring to the component. All five handle kinds refer to
 // the same control; an operation on an empty handle reports "指定的接口为空!"
 // through lastError() and is not carried out.

@@ -1,5 +1,7 @@
 #include "component/qt_prompter.h"
 
+#include "component/component_interface.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -86,6 +88,10 @@ MsgAnswer QtPrompter::Ask(const Message& message) {
         default:
             return EscapeAnswer(message.buttons);
     }
+}
+
+std::unique_ptr<Prompter> CreateMessageBoxPrompter(QWidget* parent) {
+    return std::make_unique<QtPrompter>(parent);
 }
 
 }  // namespace corvane

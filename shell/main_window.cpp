@@ -25,7 +25,6 @@
 #include "shell/ftp_save_window.h"
 #include "shell/lookup_index.h"
 #include "shell/menu_decorator.h"
-#include "shell/message_prompter.h"
 #include "shell/page_image_window.h"
 #include "shell/text_format_rules.h"
 
@@ -131,7 +130,7 @@ MainWindow::MainWindow(ShellState& state, ShellOptions options, QWidget* parent)
     if (options_.prompter) {
         prompter_ = options_.prompter;
     } else {
-        ownPrompter_ = std::make_unique<MessageBoxPrompter>(this);
+        ownPrompter_ = CreateMessageBoxPrompter(this);
         prompter_ = ownPrompter_.get();
     }
     if (options_.chooseFile) fileDialog_.setChooser(options_.chooseFile);

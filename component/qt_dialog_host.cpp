@@ -52,6 +52,18 @@ QStringList NameFiltersFromProgramFilter(const QString& filter) {
 
 namespace {
 
+// The "确定" and "取消" buttons at the foot of a dialog, wired to accept and reject.
+void AddOkCancel(QDialog* dialog, QBoxLayout* layout) {
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("okButton"));
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancelButton"));
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+}
+
 QSpinBox* MakeSpin(const char* name, int lo, int hi, int value, QWidget* parent) {
     auto* spin = new QSpinBox(parent);
     spin->setObjectName(QString::fromLatin1(name));
@@ -161,14 +173,7 @@ PageSetupDialog::PageSetupDialog(const PageSetupData& current, DialogHost* host,
     backGrid->addWidget(rowLineColour_, 3, 2);
     layout->addWidget(backBox);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("okButton"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddOkCancel(this, layout);
 
     // The given entry when it matches the shown size (two envelopes share
     // 176 x 110), otherwise the first matching entry or "自定义".
@@ -394,14 +399,7 @@ DocInfoDialog::DocInfoDialog(const DocInfoData& current, QWidget* parent) : QDia
     tabs->addTab(page, QStringLiteral("文件信息"));
     layout->addWidget(tabs);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("okButton"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddOkCancel(this, layout);
 }
 
 DocInfoData DocInfoDialog::Result() const {
@@ -606,14 +604,7 @@ ObjectPropertiesDialog::ObjectPropertiesDialog(const ObjectPropertiesData& curre
     }
     layout->addWidget(tabs_);
 
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("okButton"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    AddOkCancel(this, layout);
 }
 
 void ObjectPropertiesDialog::ChooseColourFor(QPushButton* button) {
@@ -673,14 +664,7 @@ std::optional<GbkString> QtDialogHost::RenameWorksheet(const GbkString& current)
     row->addWidget(label);
     row->addWidget(edit);
     layout->addLayout(row);
-    auto* buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
-        ->setObjectName(QStringLiteral("okButton"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("cancelButton"));
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    AddOkCancel(&dialog, layout);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return ToGbk(edit->text());
 }

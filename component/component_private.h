@@ -3,6 +3,7 @@
 // its own sources only; the shell sees component_interface.h alone.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -17,6 +18,7 @@
 
 namespace corvane {
 
+class EmendDialog;
 class FrameWidget;
 
 // Hands every call to the prompter currently installed, so the engine keeps
@@ -90,6 +92,9 @@ public:
     void ShowContextMenu(Point desk);
     // Repaints the view, rulers and tabs after the document changed.
     void RefreshFrame();
+    // Command 33362: opens the modeless revision dialog; while it is open
+    // the command only brings it to the front.
+    void ReviewRevisions();
 
     DocumentComponent* q;
     QtPrompter qtPrompter;
@@ -103,6 +108,7 @@ public:
     FrameWidget* frameWidget = nullptr;  // child widget of the control
     std::unique_ptr<COFrame> frame;
     ComponentEventListener* listener = nullptr;
+    QPointer<EmendDialog> emendDialog;  // the open revision dialog, if any
 
     // Readers by extension, and the archive writer; both arrive with the
     // archive and import subsystems. Without a writer every save fails cleanly.

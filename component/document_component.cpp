@@ -11,6 +11,7 @@
 #include "component/component_interface.h"
 #include "component/component_private.h"
 #include "component/context_menu.h"
+#include "component/emend_dialog.h"
 #include "component/font_sizes.h"
 #include "component/frame_widget.h"
 #include "component/page_image.h"
@@ -25,10 +26,12 @@
 #include "document/work_form.h"
 #include "drawing/drawing_classes.h"
 #include "drawing/table_view.h"
+#include "drawing/text_tool.h"
 #include "platform/net.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/resource_strings.h"
+#include "text/emend.h"
 #include "text/text_obj.h"
 
 namespace corvane {
@@ -117,6 +120,17 @@ void ComponentPrivate::RefreshFrame() {
     if (frameWidget) frameWidget->WorksheetsChanged();
 }
 
+void ComponentPrivate::ReviewRevisions() {
+    if (emendDialog) {
+        emendDialog->raise();
+        emendDialog->activateWindow();
+        return;
+    }
+    emendDialog = new EmendDialog(
+        q, [this] { return CurrentView(); }, &prompter, [this] { RefreshFrame(); });
+    emendDialog->show();
+}
+
 // ------------------------------------------------------------------- handles
 
 DocumentComponent* InterfaceHandle::Check() const {
@@ -194,10 +208,20 @@ QString DocumentComponent::DocumentPath() const {
 }
 
 bool DocumentComponent::SendCommand(int command) {
-    return d_->frame && d_->frame->OnCommand(command);
+    if (command == kCmdReviewRevisions) {
+        d_->ReviewRevisions();
+        return true;
+    }
+    const bool handled = d_->frame && d_->frame->OnCommand(command);
+    if (handled) {
+        // The overwrite mode's status text, and the repaint after text commands.
+        if (CTableView* view = d_->CurrentView()) setStatusTip(ToQString(view->StatusText()));
+    }
+    return handled;
 }
 
 bool DocumentComponent::IsCommandEnabled(int command) const {
+    if (command == kCmdReviewRevisions) return d_->CurrentView() != nullptr;
     CommandState state;
     if (!d_->frame || !d_->frame->OnUpdateCommand(command, state)) return false;
     return state.enabled;
@@ -1067,18 +1091,30 @@ int IEmend::IsMarkingRevisions() const {
     auto* c = Check();
     if (!c) return 0;
     c->Private()->document.GetDocInfo();  // created on first use, with the profile's owner
-    return 0;
+    return GetMarkRevisions(c->Private()->document) ? 1 : 0;
 }
 
 void IEmend::SetMarkingRevisions(bool on) const {
     auto* c = Check();
     if (!c) return;
     c->Private()->document.GetDocInfo();
+    SetMarkRevisions(c->Private()->document, on);
 }
 
 void IEmend::RefreshRevisionSelection() const {
     auto* c = Check();
     if (!c) return;
+    // The text tool shows its selection again (its runs may have changed
+    // their look when marking was switched off).
+    if (CTableView* view = c->Private()->CurrentView()) {
+        CTextTool& tool = view->TextTool();
+        if (tool.HasNonEmptySelection(view)) {
+            tool.UpdateHighlight(view, true);
+        } else if (view->IsTextToolCurrent()) {
+            tool.UpdateCaret(view);
+        }
+        if (view->Host()) view->Host()->InvalidateAll();
+    }
 }
 
 void IEmend::ReviewRevisions() const {

@@ -5,6 +5,7 @@
 
 #include "document/native_file.h"
 #include "document/vorel_data.h"
+#include "text/document_layout.h"
 #include "text/text_import.h"
 
 namespace corvane {
@@ -80,6 +81,8 @@ void InstallEngineReaders(DocumentOpener& opener, EngineServices services) {
     DocumentReader native = [services](CVorelData& doc, const std::string& path,
                                        const GbkString& password, bool ask) {
         NativeResult result = OpenNative(doc, path, password, ask, services);
+        // Rows are laid out again with this machine's fonts.
+        if (result.ok) LayoutDocumentTexts(doc);
         return OpenResult{result.ok, result.message, result.icon};
     };
     opener.SetReader("vwd", native);

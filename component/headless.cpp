@@ -148,17 +148,6 @@ bool IsImageFormat(const std::string& format) {
     return format == "png" || format == "bmp";
 }
 
-// Imports lay their text out while they read it: they must measure with the
-// fonts the window measures with, so that a headless import pages exactly as
-// an import in the window. Only native files are read without layout.
-bool ImportsText(const std::vector<std::string>& files) {
-    for (const std::string& file : files) {
-        const std::string ext = LowerExtension(file);
-        if (ext != "vwd" && ext != "vrl") return true;
-    }
-    return false;
-}
-
 // Painting and fonts need a GUI application; the runner makes its own when
 // the process has none, on the offscreen platform unless one is asked for
 // (no window is ever shown, and no display is needed).
@@ -206,8 +195,9 @@ int RunHeadless(int argc, char** argv) {
         std::cerr << "corvane: conversion to " << options.convertTo << " is not available yet\n";
         return 3;
     }
+    // Opening a document lays its text out, which measures real fonts.
     std::unique_ptr<QGuiApplication> app;
-    if (IsImageFormat(options.convertTo) || ImportsText(options.files)) {
+    if (!options.files.empty()) {
         app = MakeGuiApplication();
         EnsureFontAliasesLoaded();
         InstallQtFontMeasurer();

@@ -1,8 +1,16 @@
 #include "component/qt_canvas.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPolygon>
+#include <QRegion>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "component/qt_text.h"
 
@@ -31,6 +39,56 @@ QFont ToQFont(const FontSpec& wanted) {
 }
 
 namespace {
+
+struct FontSpecHash {
+    std::size_t operator()(const FontSpec& f) const {
+        std::size_t h = std::hash<std::string>()(f.face.bytes());
+        auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        mix(static_cast<std::size_t>(f.height));
+        mix(static_cast<std::size_t>(f.weight));
+        mix(static_cast<std::size_t>(f.italic) | static_cast<std::size_t>(f.underline) << 1 |
+            static_cast<std::size_t>(f.strikeout) << 2);
+        mix(static_cast<std::size_t>(f.escapement));
+        mix(static_cast<std::size_t>(f.charset));
+        mix(static_cast<std::size_t>(f.width));
+        return h;
+    }
+};
+
+// Kept for the process and never destroyed: Qt's font objects must not
+// outlive the application object at exit.
+auto& FontCache() {
+    static auto* cache =
+        new std::unordered_map<FontSpec, std::shared_ptr<const QtCanvas::FontEntry>,
+                               FontSpecHash>();
+    return *cache;
+}
+constexpr std::size_t kFontCacheLimit = 512;
+
+// Number of characters of a GBK text (a byte of 0x80 or above and the next
+// form one).
+int GbkCharCount(const GbkString& text) {
+    const std::string& b = text.bytes();
+    int n = 0;
+    for (std::size_t i = 0; i < b.size(); ++n)
+        i += static_cast<unsigned char>(b[i]) >= 0x80 && i + 1 < b.size() ? 2 : 1;
+    return n;
+}
+
+// Angle of the ray from the centre of r to p, degrees counter-clockwise from
+// +x with y up.
+double RayAngle(const Rect& r, Point p) {
+    const double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+    return std::atan2(cy - p.y, p.x - cx) * 180.0 / 3.14159265358979323846;
+}
+
+// Start and span in 1/16 degree, counter-clockwise from start to end.
+std::pair<int, int> ArcAngles(const Rect& r, Point start, Point end) {
+    const double a = RayAngle(r, start), b = RayAngle(r, end);
+    double span = b - a;
+    while (span <= 0) span += 360.0;
+    return {static_cast<int>(std::lround(a * 16)), static_cast<int>(std::lround(span * 16))};
+}
 
 QRect ToQRect(const Rect& r) {
     Rect n = r.Normalized();
@@ -86,7 +144,8 @@ QtCanvas::QtCanvas(QPainter& painter, int dpi, bool printing)
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
     painter_.setBackground(QColor(255, 255, 255));
     painter_.setBackgroundMode(Qt::OpaqueMode);
-    qfont_ = ToQFont(state_.font);
+    fontEntry_ = FontFor(state_.font);
+    qfont_ = fontEntry_->font;
     painter_.setFont(qfont_);
     ApplyPen();
     ApplyBrush();
@@ -102,7 +161,8 @@ void QtCanvas::Restore() {
     state_ = saved_.back();
     saved_.pop_back();
     painter_.restore();
-    qfont_ = painter_.font();
+    fontEntry_ = FontFor(state_.font);
+    qfont_ = fontEntry_->font;
 }
 
 void QtCanvas::Translate(int dx, int dy) {
@@ -173,7 +233,8 @@ void QtCanvas::SetBrush(const Brush& brush) {
 
 void QtCanvas::SetFont(const FontSpec& font) {
     state_.font = font;
-    qfont_ = ToQFont(font);
+    fontEntry_ = FontFor(font);
+    qfont_ = fontEntry_->font;
     painter_.setFont(qfont_);
 }
 
@@ -255,6 +316,7 @@ void QtCanvas::DrawText(int x, int y, const GbkString& text) {
     }
     painter_.setBackgroundMode(Qt::TransparentMode);
     painter_.setPen(ToQColor(state_.textColour));
+    if (fontEntry_->scaleX != 1.0) painter_.scale(fontEntry_->scaleX, 1.0);
     painter_.drawText(QPoint(0, metrics.ascent()), s);
     painter_.restore();
 }
@@ -262,6 +324,208 @@ void QtCanvas::DrawText(int x, int y, const GbkString& text) {
 Size QtCanvas::TextExtent(const GbkString& text) {
     QFontMetrics metrics(qfont_, painter_.device());
     return Size{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+}  // namespace corvane
+
+namespace corvane {
+
+std::shared_ptr<const QtCanvas::FontEntry> QtCanvas::FontFor(const FontSpec& spec) {
+    auto& cache = FontCache();
+    if (auto it = cache.find(spec); it != cache.end()) return it->second;
+    if (cache.size() >= kFontCacheLimit) cache.clear();
+    auto entry = std::make_shared<FontEntry>();
+    FontSpec natural = spec;
+    natural.width = 0;
+    entry->font = ToQFont(natural);
+    const bool wide = spec.charset == 134;
+    entry->raw = QRawFont::fromFont(entry->font,
+                                    wide ? QFontDatabase::SimplifiedChinese : QFontDatabase::Latin);
+    const QFontMetricsF fm(entry->font);
+    const double em = entry->font.pixelSize();
+    double ascent = fm.ascent(), descent = fm.descent();
+    bool chineseFace = false;
+    if (entry->raw.isValid()) {
+        ascent = entry->raw.ascent();
+        descent = entry->raw.descent();
+        chineseFace =
+            entry->raw.supportedWritingSystems().contains(QFontDatabase::SimplifiedChinese);
+    }
+    // A GB2312 font's cell is its em box with the baseline of the face's
+    // ideographic box, as the double-byte faces of the platform have it (no
+    // internal leading); other fonts keep the face's proportions and carry
+    // the rest of its ascent and descent as internal leading.
+    FontMetricsInfo& m = entry->metrics;
+    const int emPx = std::max(1, static_cast<int>(em));
+    const double proportional = ascent + descent > 0 ? em * ascent / (ascent + descent) : em;
+    int baseline = static_cast<int>(std::lround(wide && chineseFace ? em * 0.88 : proportional));
+    baseline = std::clamp(baseline, 1, emPx);
+    m.internalLeading =
+        wide ? 0 : std::max(0, static_cast<int>(std::lround(ascent + descent - em)));
+    m.height = m.internalLeading + emPx;
+    m.ascent = m.internalLeading + baseline;
+    m.descent = emPx - baseline;
+    const int naturalAverage =
+        wide ? std::max(1, emPx / 2)
+             : std::max(1, static_cast<int>(std::lround(fm.averageCharWidth())));
+    m.averageCharWidth = naturalAverage;
+    if (spec.width > 0) {
+        entry->scaleX = static_cast<double>(spec.width) / naturalAverage;
+        m.averageCharWidth = spec.width;
+    }
+    cache.emplace(spec, entry);
+    return entry;
+}
+
+bool QtCanvas::TrySetFont(const FontSpec& font) {
+    SetFont(font);
+    return true;
+}
+
+FontMetricsInfo QtCanvas::GetFontMetrics() {
+    return fontEntry_->metrics;
+}
+
+void QtCanvas::DrawTextAdvances(int x, int y, const GbkString& text,
+                                const std::vector<int>& advances) {
+    if (text.empty()) return;
+    const FontEntry& fe = *fontEntry_;
+    const QString s = ToQString(text);
+    if (s.size() != GbkCharCount(text)) {
+        DrawText(x, y, text);  // a text that did not convert one to one
+        return;
+    }
+    const QFontMetricsF fm(fe.font);
+    std::vector<double> xs(static_cast<std::size_t>(s.size()));
+    double pos = 0, total = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        xs[static_cast<std::size_t>(i)] = pos;
+        const double adv = static_cast<std::size_t>(i) < advances.size()
+                               ? advances[static_cast<std::size_t>(i)]
+                               : fm.horizontalAdvance(s[i]) * fe.scaleX;
+        pos += adv;
+    }
+    total = pos;
+    painter_.save();
+    painter_.translate(x, y);
+    if (state_.font.escapement != 0) painter_.rotate(-state_.font.escapement / 10.0);
+    if (!state_.transparent)
+        painter_.fillRect(QRectF(0, 0, total, fe.metrics.height), painter_.background());
+    if (fe.scaleX != 1.0) painter_.scale(fe.scaleX, 1.0);
+    painter_.setPen(ToQColor(state_.textColour));
+    const double baseline = fe.metrics.ascent;
+    QList<quint32> glyphs;
+    if (fe.raw.isValid()) glyphs = fe.raw.glyphIndexesForString(s);
+    QList<quint32> present;
+    QList<QPointF> positions;
+    present.reserve(s.size());
+    positions.reserve(s.size());
+    std::vector<qsizetype> missing;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const quint32 glyph = i < glyphs.size() ? glyphs[i] : 0;
+        const double gx = xs[static_cast<std::size_t>(i)] / fe.scaleX;
+        if (glyph != 0) {
+            present.push_back(glyph);
+            positions.push_back(QPointF(gx, baseline));
+        } else if (!s[i].isSpace()) {
+            missing.push_back(i);
+        }
+    }
+    if (!present.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(fe.raw);
+        run.setGlyphIndexes(present);
+        run.setPositions(positions);
+        run.setUnderline(state_.font.underline);
+        run.setStrikeOut(state_.font.strikeout);
+        painter_.drawGlyphRun(QPointF(0, 0), run);
+    }
+    if (!missing.empty()) {
+        painter_.setFont(fe.font);
+        for (qsizetype i : missing)
+            painter_.drawText(QPointF(xs[static_cast<std::size_t>(i)] / fe.scaleX, baseline),
+                              QString(s[i]));
+    }
+    painter_.restore();
+}
+
+void QtCanvas::DrawTextOutline(const Rect& cell, const GbkString& character, bool fitToCell) {
+    const QString s = ToQString(character);
+    if (s.isEmpty()) return;
+    const FontEntry& fe = *fontEntry_;
+    QPainterPath path;
+    path.addText(QPointF(0, fe.metrics.ascent), fe.font, s);
+    const double natural = QFontMetricsF(fe.font).horizontalAdvance(s);
+    painter_.save();
+    painter_.translate(cell.left, cell.top);
+    if (fitToCell && natural > 0 && fe.metrics.height > 0)
+        painter_.scale(cell.Width() / natural,
+                       static_cast<double>(cell.Height()) / fe.metrics.height);
+    else if (fe.scaleX != 1.0)
+        painter_.scale(fe.scaleX, 1.0);
+    painter_.drawPath(path);
+    painter_.restore();
+}
+
+void QtCanvas::Rotate(int tenths) {
+    painter_.rotate(-tenths / 10.0);
+}
+
+void QtCanvas::DrawRoundRect(const Rect& r, int cornerWidth, int cornerHeight) {
+    QRect q = ToQRect(r);
+    if (q.isEmpty()) return;
+    painter_.drawRoundedRect(QRectF(q.adjusted(0, 0, -1, -1)), cornerWidth / 2.0,
+                             cornerHeight / 2.0, Qt::AbsoluteSize);
+}
+
+void QtCanvas::DrawArc(const Rect& r, Point start, Point end) {
+    QRect q = ToQRect(r);
+    if (q.isEmpty()) return;
+    const auto [a, span] = ArcAngles(r, start, end);
+    painter_.drawArc(q.adjusted(0, 0, -1, -1), a, span);
+}
+
+void QtCanvas::DrawPie(const Rect& r, Point start, Point end) {
+    QRect q = ToQRect(r);
+    if (q.isEmpty()) return;
+    const auto [a, span] = ArcAngles(r, start, end);
+    painter_.drawPie(q.adjusted(0, 0, -1, -1), a, span);
+}
+
+void QtCanvas::DrawChord(const Rect& r, Point start, Point end) {
+    QRect q = ToQRect(r);
+    if (q.isEmpty()) return;
+    const auto [a, span] = ArcAngles(r, start, end);
+    painter_.drawChord(q.adjusted(0, 0, -1, -1), a, span);
+}
+
+void QtCanvas::DrawImage(const Rect& dest, const CanvasImage& image, const Rect& source) {
+    if (image.IsNull()) return;
+    const QImage wrapped(reinterpret_cast<const uchar*>(image.pixels.data()), image.width,
+                         image.height, image.width * 4, QImage::Format_ARGB32);
+    const Rect n = dest.Normalized();
+    if (n.IsEmpty()) return;
+    const Rect src = source.Normalized();
+    painter_.save();
+    // A reversed destination mirrors, as a negative extent does on Windows.
+    painter_.translate(dest.right < dest.left ? n.right : n.left,
+                       dest.bottom < dest.top ? n.bottom : n.top);
+    painter_.scale(dest.right < dest.left ? -1 : 1, dest.bottom < dest.top ? -1 : 1);
+    painter_.drawImage(QRectF(0, 0, n.Width(), n.Height()), wrapped,
+                       QRectF(src.left, src.top, src.Width(), src.Height()));
+    painter_.restore();
+}
+
+void QtCanvas::SetClipPolygon(const std::vector<Point>& points) {
+    QPolygon poly;
+    for (const Point& p : points) poly << QPoint(p.x, p.y);
+    painter_.setClipRegion(QRegion(poly, Qt::OddEvenFill),
+                           painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void QtCanvas::SetClipEllipse(const Rect& r) {
+    painter_.setClipRegion(QRegion(ToQRect(r), QRegion::Ellipse),
+                           painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 }  // namespace corvane

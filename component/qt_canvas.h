@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QRawFont>
+#include <memory>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -48,8 +50,44 @@ public:
     void DrawText(int x, int y, const GbkString& text) override;
     Size TextExtent(const GbkString& text) override;
 
+    bool MonochromePrint() const override { return monochrome_; }
+    void SetMonochromePrint(bool on) { monochrome_ = on; }
+    // Fonts never fail: a missing face falls back to a substitute.
+    bool TrySetFont(const FontSpec& font) override;
+    // Metrics in the platform's sense, made consistent for the engine: the
+    // character height is the pixel size (the em). A GB2312 font's cell is
+    // its em box (no internal leading) with the baseline of a Chinese face's
+    // ideographic box (0.88 em); other fonts keep the face's proportions and
+    // carry the rest of its ascent and descent as internal leading. A wide
+    // font answers half the em as its average width, as double-byte faces do.
+    FontMetricsInfo GetFontMetrics() override;
+    // Glyphs placed one by one at the given advances (no shaping, as the
+    // layout measured them); characters the face lacks are drawn through
+    // Qt's font fallback at the same places.
+    void DrawTextAdvances(int x, int y, const GbkString& text,
+                          const std::vector<int>& advances) override;
+    void DrawTextOutline(const Rect& cell, const GbkString& character, bool fitToCell) override;
+    void Rotate(int tenths) override;
+    void DrawRoundRect(const Rect& r, int cornerWidth, int cornerHeight) override;
+    void DrawArc(const Rect& r, Point start, Point end) override;
+    void DrawPie(const Rect& r, Point start, Point end) override;
+    void DrawChord(const Rect& r, Point start, Point end) override;
+    void DrawImage(const Rect& dest, const CanvasImage& image, const Rect& source) override;
+    void SetClipPolygon(const std::vector<Point>& points) override;
+    void SetClipEllipse(const Rect& r) override;
+
     // Whether the device supports true raster operations (XOR, NOT).
     bool HasRasterOps() const { return rasterOps_; }
+
+    // A font made once per FontSpec and kept for the process (the cache is
+    // emptied when it grows past a few hundred entries).
+    struct FontEntry {
+        QFont font;    // the face at its natural width
+        QRawFont raw;  // glyphs of the face for the font's script
+        FontMetricsInfo metrics;
+        double scaleX = 1.0;  // horizontal scale for FontSpec::width
+    };
+    static std::shared_ptr<const FontEntry> FontFor(const FontSpec& spec);
 
 private:
     struct State {
@@ -70,6 +108,8 @@ private:
     bool rasterOps_;
     State state_;
     QFont qfont_;
+    std::shared_ptr<const FontEntry> fontEntry_;
+    bool monochrome_ = false;
     std::vector<State> saved_;
 };
 

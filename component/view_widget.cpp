@@ -1,6 +1,7 @@
 #include "component/view_widget.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 #include "component/qt_text.h"
 #include "drawing/frame.h"
 #include "drawing/table_view.h"
+#include "drawing/text_tool.h"
 
 namespace corvane {
 
@@ -118,6 +120,7 @@ ViewWidget::ViewWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
     int flash = QApplication::cursorFlashTime();
     caretBlink_.setInterval(flash > 0 ? flash / 2 : 500);
     connect(&caretBlink_, &QTimer::timeout, this, [this] {
@@ -237,6 +240,12 @@ void ViewWidget::SetCursor(CursorShape shape) {
             break;
         case CursorShape::Forbidden:
             qt = Qt::ForbiddenCursor;
+            break;
+        case CursorShape::DragText:
+            qt = Qt::DragMoveCursor;
+            break;
+        case CursorShape::CopyText:
+            qt = Qt::DragCopyCursor;
             break;
     }
     setCursor(qt);
@@ -422,10 +431,63 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
     if (vk == 0) vk = static_cast<int>(event->nativeVirtualKey());
     bool isCtrl = event->key() == Qt::Key_Control;
     bool ctrlHeld = event->modifiers().testFlag(Qt::ControlModifier);
+    bool altHeld = event->modifiers().testFlag(Qt::AltModifier);
     // Once for every key; a second time, flagged, when Ctrl is held with another key.
     emit keyPressed(vk, ctrlHeld || isCtrl);
     if (ctrlHeld && !isCtrl) emit keyPressed(vk, true);
     event->accept();
+    CTableView* view = View();
+    if (!view || ctrlHeld || altHeld) return;
+    if (vk == 45) {  // Insert: the overwrite mode (command 59140)
+        if (frame_) frame_->OnCommand(kCmdToggleOverwrite);
+        emit textEdited();
+        return;
+    }
+    bool edited = view->OnKeyDown(vk);
+    // Printable characters arrive as text; the editing keys (Tab, Enter,
+    // Backspace) are keys only.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F) {
+        TypeString(text);
+        edited = true;
+    }
+    if (edited) emit textEdited();
+}
+
+void ViewWidget::TypeString(const QString& text) {
+    CTableView* view = View();
+    if (!view || text.isEmpty()) return;
+    const GbkString bytes = ToGbk(text);
+    GbkString cells;
+    for (char byte : bytes.bytes()) {
+        const unsigned char b = static_cast<unsigned char>(byte);
+        if (b < 0x20) continue;  // line ends of a committed text are not typed
+        cells += CellsFromKeyboard(b);
+    }
+    if (!cells.empty()) view->TypeText(cells);
+}
+
+void ViewWidget::inputMethodEvent(QInputMethodEvent* event) {
+    if (!event->commitString().isEmpty()) {
+        TypeString(event->commitString());
+        emit textEdited();
+    }
+    event->accept();
+}
+
+QVariant ViewWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+        case Qt::ImEnabled:
+            return true;
+        case Qt::ImCursorRectangle:
+            return QRect(caret_.x - scroll_.x, caret_.y - scroll_.y, 2, std::max(caretHeight_, 1));
+        default:
+            return QWidget::inputMethodQuery(query);
+    }
+}
+
+bool ViewWidget::focusNextPrevChild(bool) {
+    return false;  // Tab is an editing key here
 }
 
 }  // namespace corvane

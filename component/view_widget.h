@@ -9,17 +9,15 @@
 #include <map>
 
 #include "platform/view_host.h"
+#include "text/keyboard_input.h"
 
 namespace corvane {
 
 class COFrame;
 class CTableView;
 
-// Windows mouse-key flags handed to the engine with every mouse call.
-inline constexpr unsigned kMkLButton = 0x01;
-inline constexpr unsigned kMkRButton = 0x02;
-inline constexpr unsigned kMkShift = 0x04;
-inline constexpr unsigned kMkControl = 0x08;
+// Windows mouse-key flags handed to the engine with every mouse call (the
+// others are text/keyboard_input.h's).
 inline constexpr unsigned kMkMButton = 0x10;
 
 // The Windows virtual-key code of a Qt key (0 when it has none).
@@ -62,6 +60,8 @@ signals:
     // After a right press: the control decides which menu shows (desk coordinates).
     void contextMenuWanted(QPoint deskPos);
     void keyPressed(int virtualKey, bool ctrl);
+    // Text was typed or a key edited it (the component refreshes its states).
+    void textEdited();
     void cursorMoved(QPoint deskPos);
     void scrollStateChanged();
 
@@ -74,6 +74,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+public:
+    // The caret rectangle for the input method.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // Typed text (UTF-16 from Qt): converted to GBK bytes, each byte
+    // through the keyboard conversion into cells, the cells to the view.
+    void TypeString(const QString& text);
 
 private:
     Point ToDesk(const QPointF& pos) const;

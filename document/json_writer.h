@@ -64,6 +64,17 @@ public:
                 std::to_string(r.right) + ", " + std::to_string(r.bottom) + "]";
     }
 
+    // A number list on one line: [a, b, c].
+    void IntArray(const std::vector<int>& values) {
+        Separate();
+        out_ += "[";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i) out_ += ", ";
+            out_ += std::to_string(values[i]);
+        }
+        out_ += "]";
+    }
+
     // Shorthands for a key and a value.
     void Field(const char* k, long long v) {
         Key(k);

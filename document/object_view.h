@@ -16,6 +16,8 @@ namespace corvane {
 class CBasicObj;
 class CTableView;
 class CWorkForm;
+class CVorelData;
+class UndoManager;
 
 class ObjectView {
 public:
@@ -43,6 +45,14 @@ public:
     // Flows the body text of page `pageIndex` again (an object that wraps
     // text moved or changed size).
     virtual void ReflowBodyText(int pageIndex) = 0;
+    // The view's status text (the overwrite mode shows "改写" / "插入").
+    virtual void SetStatusText(const GbkString& text) {}
+    // The view's undo manager (text layer, text/undo_manager.h); nullptr
+    // when the view keeps none.
+    virtual UndoManager* ViewUndoManager() { return nullptr; }
+    // The open document (its services: prompter, clipboard; its revision
+    // settings); nullptr when the view shows none.
+    virtual CVorelData* Document() const { return nullptr; }
 };
 
 // Turns the CTableView* that object operations receive into its interface.

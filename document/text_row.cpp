@@ -31,12 +31,25 @@ void CSentence::Serialize(Archive& ar) {
     if (Format.FollowObj) Format.FollowObj->SetParent(this);
 }
 
+namespace {
+CSentence::CellEdgesFunction g_cellEdges = nullptr;
+}
+
+void CSentence::SetCellEdgesFunction(CellEdgesFunction function) {
+    g_cellEdges = function;
+}
+
 void CSentence::DumpFields(JsonWriter& json) const {
     json.Key("Rect");
     json.RectArray(rect_);
     DumpAttributes(json, "Attributes", CharFormatAttributes(Format));
     json.Key("Text");
     json.Utf8(CellsToUtf8(Text));
+    json.FieldBool("Latin", IsLatin());
+    if (g_cellEdges) {
+        json.Key("CellEdges");
+        json.IntArray(g_cellEdges(*this));
+    }
 }
 
 std::unique_ptr<CBasicObj> CTextRow::Clone() const {

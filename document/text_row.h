@@ -22,8 +22,13 @@ public:
     // Raw rect (no lock or print flags); the character attribute list; the
     // cells. Reading makes the run the parent of its inline object.
     void Serialize(Archive& ar) override;
-    // Rect, Attributes (the stored list), Text (UTF-8).
+    // Rect, Attributes (the stored list), Text (UTF-8), Latin, and CellEdges
+    // when a cell measurer is installed.
     void DumpFields(JsonWriter& json) const override;
+    // The text engine installs the measure of a run's cell edges for the
+    // dump: n + 1 x positions in document units from the run's left side.
+    using CellEdgesFunction = std::vector<int> (*)(const CSentence& run);
+    static void SetCellEdgesFunction(CellEdgesFunction function);
 
     // Two bytes per character: a GBK character, or c followed by 0.
     GbkString Text;

@@ -9,7 +9,14 @@
 #include "document/vorel_data.h"
 #include "document/watermark.h"
 #include "document/work_form.h"
+#include "drawing/draw_tool.h"
 #include "drawing/object_undo.h"
+#include "drawing/text_tool.h"
+#include "text/emend.h"
+#include "text/keyboard_input.h"
+#include "text/text_clipboard.h"
+#include "text/text_edit.h"
+#include "text/text_obj.h"
 #include "text/undo_manager.h"
 
 namespace corvane {
@@ -34,7 +41,9 @@ CTableView::CTableView(COFrame& frame, CWorkForm* workForm, int controlId, ViewH
       workForm_(workForm),
       controlId_(controlId),
       host_(host),
-      undo_(std::make_unique<UndoManager>(&frame.Document(), UndoLimit(frame))) {
+      undo_(std::make_unique<UndoManager>(&frame.Document(), UndoLimit(frame))),
+      textTool_(std::make_unique<CTextTool>()),
+      currentTool_(CDrawTool::SelectTool()) {
     SetObjectViewResolver(&ResolveTableView);
     undo_->SetStepHandler([this](bool) { Redraw(); });
     TakeWorksheetZoom();
@@ -63,6 +72,8 @@ void CTableView::Attach(CWorkForm* workForm) {
     workForm_ = workForm;
     currentPage_ = 0;
     selection_.clear();
+    textTool_ = std::make_unique<CTextTool>();
+    currentTool_ = CDrawTool::SelectTool();
     undo_->ClearUndo();
     undo_->ClearRedo();
     TakeWorksheetZoom();
@@ -391,6 +402,13 @@ void CTableView::Draw(Canvas& canvas, const Rect& clip) {
         canvas.FillRect(r.Offset(kShadowOffset, kShadowOffset), kShadowColour);
         DrawPage(canvas, i, r, dpi, true);
     }
+    // After the pages: the text tool's selection over the body text.
+    if (textTool_) {
+        for (int i = 0; i < workForm_->PageCount(); ++i) {
+            const Rect r = PageDeviceRect(i);
+            if (r.Intersects(clip)) textTool_->DrawHighlight(this, canvas, i, Point{r.left, r.top});
+        }
+    }
     canvas.Restore();
 }
 
@@ -485,11 +503,7 @@ Point ToPage(const CTableView& view, int pageIndex, Point desk) {
 
 void CTableView::OnLButtonDown(unsigned flags, Point desk) {
     lastMouse_ = desk;
-    if (host_) {
-        host_->SetCapture(true);
-        if (!autoScrollTimer_)
-            autoScrollTimer_ = host_->StartTimer(kAutoScrollInterval, [this] { AutoScrollTick(); });
-    }
+    SetMouseCapture(true);
     int index = PageAt(desk);
     if (index >= 0 && index != currentPage_) {
         if (host_) {
@@ -498,47 +512,187 @@ void CTableView::OnLButtonDown(unsigned flags, Point desk) {
         }
         currentPage_ = index;
     }
-    if (CTablePage* page = CurrentPage()) {
-        Point p = ToPage(*this, currentPage_, desk);
-        page->OnLButtonDown(this, flags, p.x, p.y);
-    }
+    if (!CurrentPage()) return;
+    // The page hands the press to the current tool.
+    Point p = ToPage(*this, currentPage_, desk);
+    if (CDrawTool* tool = CurrentTool()) tool->OnLButtonDown(this, flags, p.x, p.y);
+    if (!IsTextToolCurrent()) HideCaret();
 }
 
 void CTableView::OnLButtonUp(unsigned flags, Point desk) {
     lastMouse_ = desk;
-    StopAutoScroll();
-    if (host_) host_->SetCapture(false);
-    if (CTablePage* page = CurrentPage()) {
+    CDrawTool* tool = CurrentTool();
+    if (CurrentPage() && tool) {
         Point p = ToPage(*this, currentPage_, desk);
-        page->OnLButtonUp(this, flags, p.x, p.y);
+        tool->OnLButtonUp(this, flags, p.x, p.y);
     }
+    // Whatever the tool did, the drag ends here.
+    StopAutoScroll();
+    SetMouseCapture(false);
+    CDrawTool::ButtonDown = false;
 }
 
 void CTableView::OnLButtonDblClk(unsigned flags, Point desk) {
-    if (CTablePage* page = CurrentPage()) {
-        Point p = ToPage(*this, currentPage_, desk);
-        page->OnLButtonDblClk(this, flags, p.x, p.y);
-    }
+    lastMouse_ = desk;
+    if (!CurrentPage()) return;
+    Point p = ToPage(*this, currentPage_, desk);
+    if (CDrawTool* tool = CurrentTool()) tool->OnLButtonDblClk(this, flags, p.x, p.y);
 }
 
 void CTableView::OnRButtonDown(unsigned flags, Point desk) {
+    lastMouse_ = desk;
     int index = PageAt(desk);
     if (index >= 0 && index != currentPage_) {
         currentPage_ = index;
         Redraw();
     }
-    if (CTablePage* page = CurrentPage()) {
-        Point p = ToPage(*this, currentPage_, desk);
-        page->OnRButtonDown(this, flags, p.x, p.y);
-    }
+    if (!CurrentPage()) return;
+    Point p = ToPage(*this, currentPage_, desk);
+    if (CDrawTool* tool = CurrentTool()) tool->OnRButtonDown(this, flags, p.x, p.y);
+    if (!IsTextToolCurrent()) HideCaret();
 }
 
 void CTableView::OnMouseMove(unsigned flags, Point desk) {
     lastMouse_ = desk;
-    if (CTablePage* page = CurrentPage()) {
-        Point p = ToPage(*this, currentPage_, desk);
-        page->OnMouseMove(this, flags, p.x, p.y);
+    if (!CurrentPage()) return;
+    Point p = ToPage(*this, currentPage_, desk);
+    if (CDrawTool* tool = CurrentTool()) tool->OnMouseMove(this, flags, p.x, p.y);
+}
+
+// --- tools ---------------------------------------------------------------------------
+
+void CTableView::SetCurrentTool(CDrawTool* tool) {
+    currentTool_ = tool ? tool : CDrawTool::SelectTool();
+}
+
+bool CTableView::IsTextToolCurrent() const {
+    return currentTool_ && currentTool_ == textTool_.get();
+}
+
+void CTableView::SetObjectMode(bool on) {
+    objectMode_ = on;
+    if (on) {
+        CDrawTool::CurrentShape = 0;
+        SetCurrentTool(CDrawTool::SelectTool());
+    } else {
+        for (CBasicObj* obj : selection_) obj->Invalidate(this, true);
+        selection_.clear();
+        SetCurrentTool(textTool_.get());
+        textTool_->UpdateCaret(this);
     }
+    if (objectMode_) {
+        textTool_->ClearSelection(this, true);
+        HideCaret();
+    }
+}
+
+void CTableView::SetMouseCapture(bool capture) {
+    if (captured_ == capture) return;
+    captured_ = capture;
+    if (host_) host_->SetCapture(capture);
+}
+
+bool CTableView::CursorInsideClient() const {
+    if (!host_) return true;
+    const Size client = host_->ClientSize();
+    const Point scroll = ScrollOffset();
+    const int x = lastMouse_.x - scroll.x, y = lastMouse_.y - scroll.y;
+    return x >= 0 && y >= 0 && x < client.cx && y < client.cy;
+}
+
+Point CTableView::PageToDesk(int pageIndex, Point units) const {
+    const Rect r = PageDeviceRect(pageIndex);
+    return Point{r.left + ToDevice(units.x), r.top + ToDevice(units.y)};
+}
+
+Point CTableView::DeskToPage(int pageIndex, Point desk) const {
+    return ToPage(*this, pageIndex, desk);
+}
+
+void CTableView::SetToolCursor(const char* name) {
+    toolCursor_ = name;
+    if (!host_) return;
+    const std::string n = name ? name : "";
+    CursorShape shape = CursorShape::Arrow;
+    if (n == kCopyCursor)
+        shape = CursorShape::CopyText;
+    else if (n == kDragCursor)
+        shape = CursorShape::DragText;
+    else if (n == kMovingCursor)
+        shape = CursorShape::Move;
+    else if (n == kIBeamCursor)
+        shape = CursorShape::IBeam;
+    host_->SetCursor(shape);
+}
+
+void CTableView::HideCaret() {
+    if (host_) host_->SetCaret(Point{}, 0, false);
+}
+
+void CTableView::EnsureVisible(const Rect& desk) {
+    if (!host_) return;
+    const Size client = host_->ClientSize();
+    const Point scroll = ScrollOffset();
+    Point target = scroll;
+    if (desk.left < scroll.x)
+        target.x = desk.left;
+    else if (desk.right > scroll.x + client.cx)
+        target.x = desk.right - client.cx;
+    if (desk.top < scroll.y)
+        target.y = desk.top;
+    else if (desk.bottom > scroll.y + client.cy)
+        target.y = desk.bottom - client.cy;
+    const int maxX = std::max(0, totalWidth_ - client.cx);
+    const int maxY = totalHeight_ > client.cy ? totalHeight_ + 9 - client.cy : 0;
+    target.x = std::clamp(target.x, 0, maxX);
+    target.y = std::clamp(target.y, 0, maxY);
+    if (target == scroll) return;
+    host_->ScrollTo(target);
+    OnScrolled(target);
+    host_->InvalidateAll();
+}
+
+bool CTableView::IsEditingBodyText() const {
+    return IsTextToolCurrent() && selection_.empty();
+}
+
+bool CTableView::OnKeyDown(int virtualKey) {
+    if (!workForm_ || !selection_.empty()) return false;
+    // Keys in the text leave object-selection mode.
+    if (!IsTextToolCurrent()) {
+        switch (virtualKey) {
+            case kVkBack:
+            case kVkTab:
+            case kVkReturn:
+            case kVkEnd:
+            case kVkHome:
+            case kVkLeft:
+            case kVkUp:
+            case kVkRight:
+            case kVkDown:
+            case kVkDelete:
+                objectMode_ = false;
+                SetCurrentTool(textTool_.get());
+                break;
+            default:
+                return false;
+        }
+    }
+    return currentTool_->OnKeyDown(this, virtualKey) != 0;
+}
+
+bool CTableView::TypeText(const GbkString& cells) {
+    if (!workForm_ || cells.empty() || !selection_.empty()) return false;
+    if (!IsTextToolCurrent()) {
+        objectMode_ = false;
+        SetCurrentTool(textTool_.get());
+    }
+    return currentTool_->TypeText(this, cells) != 0;
+}
+
+void CTableView::StartAutoScroll() {
+    if (autoScrollTimer_ || !host_) return;
+    autoScrollTimer_ = host_->StartTimer(kAutoScrollInterval, [this] { AutoScrollTick(); });
 }
 
 void CTableView::StopAutoScroll() {
@@ -573,9 +727,8 @@ void CTableView::AutoScrollTick() {
         host_->ScrollTo(target);
         OnScrolled(target);
     }
-    // Under protection the scroll is all (the text tool's own ticks arrive
-    // with the text tool).
-    if (IsProtected()) return;
+    // Under protection the scroll is all, unless the text tool is active.
+    if (IsProtected() && !IsTextToolCurrent()) return;
     unsigned flags = 0x01;  // left button
     if (host_->IsKeyDown(KeyState::Shift)) flags |= 0x04;
     if (host_->IsKeyDown(KeyState::Control)) flags |= 0x08;
@@ -708,6 +861,7 @@ bool CTableView::OnCommand(int command) {
             undo_->Redo();
             return true;
         default:
+            if (OnTextCommand(command)) return true;
             return OnObjectCommand(command);
     }
 }
@@ -737,8 +891,236 @@ bool CTableView::OnUpdateCommand(int command, CommandState& state) {
             state = CommandState{true, open && undo_->CanRedo(), false};
             return true;
         default:
+            if (OnUpdateTextCommand(command, state)) return true;
             return OnUpdateObjectCommand(command, state);
     }
+}
+
+// --- tool and text commands ----------------------------------------------------------
+
+namespace {
+
+// The alignment of the paragraph commands 193, 194, 195, 2951, 2952.
+int ParaAlignment(int command) {
+    switch (command) {
+        case kCmdParaLeft:
+            return 0;
+        case kCmdParaCentre:
+            return 1;
+        case kCmdParaRight:
+            return 2;
+        case kCmdParaJustify:
+            return 3;
+        case kCmdParaFullJustify:
+            return 4;
+        default:
+            return -1;
+    }
+}
+
+bool IsCharCommand(int command) {
+    return command == kCmdBold || command == kCmdItalic || command == kCmdUnderline ||
+           command == kCmdTextColour ||
+           (command >= kCmdEffectShadow && command <= kCmdEffectEngrave2);
+}
+
+// The selected text objects (character commands on objects not edited).
+std::vector<CTextObj*> SelectedTextObjects(const std::vector<CBasicObj*>& selection) {
+    std::vector<CTextObj*> texts;
+    for (CBasicObj* obj : selection)
+        if (auto* text = dynamic_cast<CTextObj*>(obj)) texts.push_back(text);
+    return texts;
+}
+
+}  // namespace
+
+bool CTableView::OnTextCommand(int command) {
+    switch (command) {
+        case kCmdObjectMode:
+            SetObjectMode(!objectMode_);
+            return true;
+        case kCmdSelectObjects:
+            if (IsProtected()) return true;
+            textTool_->ClearSelection(this, true);
+            CDrawTool::CurrentShape = 0;
+            SetCurrentTool(CDrawTool::SelectTool());
+            HideCaret();
+            return true;
+        case kCmdToggleOverwrite:
+            ToggleOverwriteMode(this);
+            return true;
+        case kCmdMarkRevisions:
+            ToggleMarkRevisions(frame_.Document());
+            return true;
+        default:
+            break;
+    }
+    const bool editing = IsEditingBodyText() && workForm_;
+    if (editing) {
+        switch (command) {
+            case kCmdEditCopy:
+                if (Clipboard* clipboard = frame_.Services().clipboard;
+                    clipboard && textTool_->HasNonEmptySelection(this))
+                    PutTextOnClipboard(*clipboard, textTool_->SelectedRows(this));
+                return true;
+            case kCmdEditCut:
+                if (IsProtected()) return true;
+                if (Clipboard* clipboard = frame_.Services().clipboard;
+                    clipboard && textTool_->HasNonEmptySelection(this)) {
+                    PutTextOnClipboard(*clipboard, textTool_->SelectedRows(this));
+                    textTool_->DeleteBodySelection(this);
+                    textTool_->UpdateCaret(this);
+                }
+                return true;
+            case kCmdEditPaste:
+                if (IsProtected()) return true;
+                textTool_->Paste(this);
+                return true;
+            case kCmdEditClear:
+                if (ProtectType() == 1) return true;
+                textTool_->OnKeyDown(this, kVkDelete);
+                return true;
+            default:
+                break;
+        }
+    }
+    const int alignment = ParaAlignment(command);
+    if (!IsCharCommand(command) && alignment < 0) return false;
+    const std::vector<CTextObj*> objects = SelectedTextObjects(selection_);
+    if (!editing && objects.empty()) return true;  // nothing to format
+    if (!CharFormatAllowed(this, editing || std::any_of(objects.begin(), objects.end(),
+                                                        [](CTextObj* o) { return o->IsActive(); })))
+        return true;
+    if (alignment >= 0) {
+        if (editing)
+            textTool_->ApplyParaField(this, kAttrAlignment, alignment);
+        else
+            for (CTextObj* obj : objects) ApplyParaCommand(this, *obj, kAttrAlignment, alignment);
+        return true;
+    }
+    if (command == kCmdTextColour) {
+        DialogHost* dialogs = frame_.Services().dialogs;
+        const Colour initial = editing ? textTool_->CommandFormat(this).FontColor
+                                       : CommandFormat(*objects[0]).FontColor;
+        std::optional<std::uint32_t> colour =
+            dialogs ? dialogs->ChooseColour(initial) : std::nullopt;
+        if (!colour) return true;
+        if (editing)
+            textTool_->ApplyCharAttribute(this, kAttrFontColor, static_cast<Colour>(*colour));
+        else
+            for (CTextObj* obj : objects)
+                ApplyCharCommand(this, *obj, kAttrFontColor, static_cast<Colour>(*colour));
+        return true;
+    }
+    if (!editing) {
+        for (CTextObj* obj : objects) {
+            switch (command) {
+                case kCmdBold:
+                    ToggleBold(this, *obj);
+                    break;
+                case kCmdItalic:
+                    ToggleItalic(this, *obj);
+                    break;
+                case kCmdUnderline:
+                    ToggleUnderLine(this, *obj);
+                    break;
+                default:
+                    ToggleCharEffect(this, *obj, command - kCmdEffectShadow + 1);
+                    break;
+            }
+        }
+        return true;
+    }
+    const CharFormat current = textTool_->CommandFormat(this);
+    switch (command) {
+        case kCmdBold:
+            textTool_->ApplyCharAttribute(this, kAttrWeight, ToggledWeight(current.Weight));
+            break;
+        case kCmdItalic:
+            textTool_->ApplyCharAttribute(this, kAttrItalic, ToggledFlag(current.Italic));
+            break;
+        case kCmdUnderline:
+            textTool_->ApplyCharAttribute(this, kAttrUnderLine, ToggledFlag(current.UnderLine));
+            break;
+        default:
+            textTool_->ApplyCharAttribute(
+                this, kAttrCharEffect,
+                ToggledEffect(current.CharEffect, command - kCmdEffectShadow + 1));
+            break;
+    }
+    return true;
+}
+
+bool CTableView::OnUpdateTextCommand(int command, CommandState& state) {
+    const bool open = workForm_ && !IsProtected();
+    switch (command) {
+        case kCmdObjectMode:
+            state = CommandState{true, workForm_ != nullptr, objectMode_};
+            return true;
+        case kCmdSelectObjects:
+            state = CommandState{true, open, false};
+            return true;
+        case kCmdToggleOverwrite:
+            state = CommandState{true, true, OverwriteMode()};
+            return true;
+        case kCmdMarkRevisions:
+            state = CommandState{true, true, GetMarkRevisions(frame_.Document())};
+            return true;
+        default:
+            break;
+    }
+    const bool editing = IsEditingBodyText() && workForm_;
+    if (editing) {
+        switch (command) {
+            case kCmdEditCopy:
+                state = CommandState{true, textTool_->HasNonEmptySelection(this), false};
+                return true;
+            case kCmdEditCut:
+                state = CommandState{true, open && textTool_->HasNonEmptySelection(this), false};
+                return true;
+            case kCmdEditPaste: {
+                Clipboard* clipboard = frame_.Services().clipboard;
+                state = CommandState{true,
+                                     open && clipboard &&
+                                         (clipboard->HasFormat(kClipFormatText) ||
+                                          clipboard->HasFormat(kClipPlainText)),
+                                     false};
+                return true;
+            }
+            case kCmdEditClear:
+                state = CommandState{true, ProtectType() != 1, false};
+                return true;
+            default:
+                break;
+        }
+    }
+    const int alignment = ParaAlignment(command);
+    if (!IsCharCommand(command) && alignment < 0) return false;
+    const std::vector<CTextObj*> objects = SelectedTextObjects(selection_);
+    const bool any = editing || !objects.empty();
+    const bool allowed = CharFormatAllowed(this, editing);
+    bool checked = false;
+    if (any) {
+        const CharFormat current =
+            editing ? textTool_->CommandFormat(this) : CommandFormat(*objects[0]);
+        switch (command) {
+            case kCmdBold:
+                checked = current.Weight > 400;
+                break;
+            case kCmdItalic:
+                checked = current.Italic != 0;
+                break;
+            case kCmdUnderline:
+                checked = current.UnderLine != 0;
+                break;
+            default:
+                if (command >= kCmdEffectShadow && command <= kCmdEffectEngrave2)
+                    checked = current.CharEffect == command - kCmdEffectShadow + 1;
+                break;
+        }
+    }
+    state = CommandState{true, any && allowed, checked};
+    return true;
 }
 
 }  // namespace corvane

@@ -16,7 +16,9 @@
 namespace corvane {
 
 class CBasicObj;
+class CDrawTool;
 class CTablePage;
+class CTextTool;
 class UndoManager;
 class UndoRecord;
 
@@ -159,6 +161,53 @@ public:
     static constexpr int kAutoScrollInterval = 100;  // milliseconds
     bool IsAutoScrolling() const { return autoScrollTimer_ != 0; }
     void AutoScrollTick();
+    // The timer (2000) the tools start while the cursor is outside the
+    // client area with the button held; stopping a stopped timer does nothing.
+    void StartAutoScroll();
+    void StopAutoScroll();
+
+    // --- the drawing tools ----------------------------------------------------
+    // The current tool: the selection tool unless a drawing command is
+    // pending or the text tool took over (a press in body text, leaving
+    // object-selection mode). nullptr makes the selection tool current.
+    CDrawTool* CurrentTool() const { return currentTool_; }
+    void SetCurrentTool(CDrawTool* tool);
+    // The view's own text tool (one per view, for its whole life).
+    CTextTool& TextTool() { return *textTool_; }
+    bool IsTextToolCurrent() const;
+    // Object-selection mode (command 33296).
+    bool ObjectMode() const { return objectMode_; }
+    void SetObjectMode(bool on);
+    // The mouse capture the tools take on a press and give back on release.
+    void SetMouseCapture(bool capture);
+    bool HasMouseCapture() const { return captured_; }
+    // The desk point of the last mouse event, and whether it lies inside
+    // the client area.
+    Point LastMouse() const { return lastMouse_; }
+    bool CursorInsideClient() const;
+    // Page document coordinates and desk pixels.
+    Point PageToDesk(int pageIndex, Point units) const;
+    Point DeskToPage(int pageIndex, Point desk) const;
+    // A component cursor by resource name ("VOREL_IDC_COPY_CURSOR"), or the
+    // arrow for nullptr; the name shown last stays readable.
+    void SetToolCursor(const char* name);
+    const char* ToolCursor() const { return toolCursor_; }
+    void HideCaret();
+    // Scrolls the window so that the desk rectangle comes into sight.
+    void EnsureVisible(const Rect& desk);
+    // ObjectView: the status text goes to the host of the component.
+    void SetStatusText(const GbkString& text) override { statusText_ = text; }
+    const GbkString& StatusText() const { return statusText_; }
+    // ObjectView: the document and the undo manager for the text engine.
+    CVorelData* Document() const override { return &frame_.Document(); }
+    UndoManager* ViewUndoManager() override { return undo_.get(); }
+    // Keys and typed cells go to the text tool while no object is selected
+    // (typing leaves object-selection mode); false when nothing took them.
+    bool OnKeyDown(int virtualKey);
+    bool TypeText(const GbkString& cells);
+    // Whether body text is being edited: the text tool current, no object
+    // selected (the character-format commands then go to the text tool).
+    bool IsEditingBodyText() const;
 
     // --- objects: the ObjectView services -------------------------------------
     Point PageOrigin(int pageIndex) const override;
@@ -200,8 +249,9 @@ private:
     // and the margin marks), background picture, watermark, then contents.
     void DrawPage(Canvas& canvas, int index, const Rect& r, int dpi, bool screen);
     Point ScrollOffset() const;
-    void StopAutoScroll();
     void TakeWorksheetZoom();
+    bool OnTextCommand(int command);
+    bool OnUpdateTextCommand(int command, CommandState& state);
     // The percent SetZoom gives for the mode, clamped; none without a
     // worksheet, for an unknown mode or for a page of no size.
     std::optional<int> ComputeZoom(int mode, int a) const;
@@ -232,6 +282,12 @@ private:
     int currentPage_ = 0;
     std::vector<CBasicObj*> selection_;
     std::unique_ptr<UndoManager> undo_;
+    std::unique_ptr<CTextTool> textTool_;
+    CDrawTool* currentTool_ = nullptr;
+    bool objectMode_ = false;
+    bool captured_ = false;
+    const char* toolCursor_ = nullptr;
+    GbkString statusText_;
 };
 
 }  // namespace corvane

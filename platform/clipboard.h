@@ -19,6 +19,11 @@ public:
     // Replaces the clipboard content with this one format.
     virtual bool SetData(const std::string& format, const ByteBuffer& data) = 0;
     virtual std::optional<ByteBuffer> GetData(const std::string& format) const = 0;
+    // Adds one more format to the content put there by SetData (several
+    // formats of the same content). The default replaces the content.
+    virtual bool AddData(const std::string& format, const ByteBuffer& data) {
+        return SetData(format, data);
+    }
 };
 
 class MemoryClipboard : public Clipboard {
@@ -26,6 +31,10 @@ public:
     bool HasFormat(const std::string& format) const override { return data_.count(format) != 0; }
     bool SetData(const std::string& format, const ByteBuffer& data) override {
         data_.clear();
+        data_[format] = data;
+        return true;
+    }
+    bool AddData(const std::string& format, const ByteBuffer& data) override {
         data_[format] = data;
         return true;
     }
@@ -44,5 +53,7 @@ inline constexpr const char* kClipWorkForm = "Vorel WorkForm";
 inline constexpr const char* kClipTablePage = "TablePage";
 inline constexpr const char* kClipObject = "Vorel Object";
 inline constexpr const char* kClipFormatText = "Vorel FormatText";
+// The platform's plain text format (GBK bytes, no terminating zero).
+inline constexpr const char* kClipPlainText = "text/plain";
 
 }  // namespace corvane

@@ -125,16 +125,97 @@ void RecordingCanvas::SetBrush(const Brush& brush) {
     Add(line);
 }
 
-void RecordingCanvas::SetFont(const FontSpec& font) {
-    font_ = font;
-    std::string line = "SetFont " + Quote(font.face) + " " + std::to_string(font.height);
+namespace {
+std::string FontLine(const FontSpec& font) {
+    std::string line =
+        "SetFont " + RecordingCanvas::Quote(font.face) + " " + std::to_string(font.height);
     if (font.weight != 400) line += " w=" + std::to_string(font.weight);
     if (font.italic) line += " italic";
     if (font.underline) line += " underline";
     if (font.strikeout) line += " strikeout";
     if (font.escapement != 0) line += " esc=" + std::to_string(font.escapement);
     if (font.charset != 134) line += " cs=" + std::to_string(font.charset);
+    if (font.width != 0) line += " cw=" + std::to_string(font.width);
+    return line;
+}
+}  // namespace
+
+void RecordingCanvas::SetFont(const FontSpec& font) {
+    font_ = font;
+    Add(FontLine(font));
+}
+
+bool RecordingCanvas::TrySetFont(const FontSpec& font) {
+    if (std::find(missingFaces_.begin(), missingFaces_.end(), font.face) != missingFaces_.end()) {
+        Add(FontLine(font) + " failed");
+        return false;
+    }
+    SetFont(font);
+    return true;
+}
+
+FontMetricsInfo RecordingCanvas::GetFontMetrics() {
+    const int h = std::abs(font_.height);
+    FontMetricsInfo m;
+    m.internalLeading = h / 10;
+    m.height = h + m.internalLeading;
+    m.ascent = m.internalLeading + h * 4 / 5;
+    m.descent = m.height - m.ascent;
+    m.averageCharWidth = font_.width > 0 ? font_.width : std::max(1, h / 2);
+    if (logMeasuring_)
+        Add("GetFontMetrics = " + std::to_string(m.height) + "," + std::to_string(m.ascent) + "," +
+            std::to_string(m.internalLeading) + "," + std::to_string(m.averageCharWidth));
+    return m;
+}
+
+void RecordingCanvas::DrawTextAdvances(int x, int y, const GbkString& text,
+                                       const std::vector<int>& advances) {
+    std::string line =
+        "DrawTextAdvances " + std::to_string(x) + "," + std::to_string(y) + " " + Quote(text) + " ";
+    for (std::size_t i = 0; i < advances.size(); ++i) {
+        if (i) line += ",";
+        line += std::to_string(advances[i]);
+    }
     Add(line);
+}
+
+void RecordingCanvas::DrawTextOutline(const Rect& cell, const GbkString& character,
+                                      bool fitToCell) {
+    Add("DrawTextOutline " + FormatRect(cell) + " " + Quote(character) + (fitToCell ? " fit" : ""));
+}
+
+void RecordingCanvas::Rotate(int tenths) {
+    Add("Rotate " + std::to_string(tenths));
+}
+
+void RecordingCanvas::DrawRoundRect(const Rect& r, int cornerWidth, int cornerHeight) {
+    Add("DrawRoundRect " + FormatRect(r) + " " + std::to_string(cornerWidth) + "," +
+        std::to_string(cornerHeight));
+}
+
+void RecordingCanvas::DrawArc(const Rect& r, Point start, Point end) {
+    Add("DrawArc " + FormatRect(r) + " " + FormatPoint(start) + " " + FormatPoint(end));
+}
+
+void RecordingCanvas::DrawPie(const Rect& r, Point start, Point end) {
+    Add("DrawPie " + FormatRect(r) + " " + FormatPoint(start) + " " + FormatPoint(end));
+}
+
+void RecordingCanvas::DrawChord(const Rect& r, Point start, Point end) {
+    Add("DrawChord " + FormatRect(r) + " " + FormatPoint(start) + " " + FormatPoint(end));
+}
+
+void RecordingCanvas::DrawImage(const Rect& dest, const CanvasImage& image, const Rect& source) {
+    Add("DrawImage " + FormatRect(dest) + " " + std::to_string(image.width) + "x" +
+        std::to_string(image.height) + " from " + FormatRect(source));
+}
+
+void RecordingCanvas::SetClipPolygon(const std::vector<Point>& points) {
+    Add("SetClipPolygon" + FormatPoints(points));
+}
+
+void RecordingCanvas::SetClipEllipse(const Rect& r) {
+    Add("SetClipEllipse " + FormatRect(r));
 }
 
 void RecordingCanvas::SetTextColour(Colour colour) {

@@ -20,6 +20,8 @@ public:
     void SetPrinting(bool printing) { printing_ = printing; }
     void SetDotsPerInch(int dpi) { dpi_ = dpi; }
     void SetLogMeasuring(bool log) { logMeasuring_ = log; }
+    bool MonochromePrint() const override { return monochrome_; }
+    void SetMonochromePrint(bool on) { monochrome_ = on; }
 
     void Save() override;
     void Restore() override;
@@ -43,6 +45,28 @@ public:
     void DrawText(int x, int y, const GbkString& text) override;
     Size TextExtent(const GbkString& text) override;
 
+    // Fonts of a face named here cannot be created ("SetFont ... failed").
+    void SetMissingFace(const GbkString& face) { missingFaces_.push_back(face); }
+    bool TrySetFont(const FontSpec& font) override;
+    // Deterministic: the character height h = |height|, internal leading
+    // h / 10, ascent leading + 4h/5, average width the font's width or
+    // max(1, h / 2). Not logged unless measuring is logged.
+    FontMetricsInfo GetFontMetrics() override;
+    // "DrawTextAdvances x,y \"text\" a1,a2,..."
+    void DrawTextAdvances(int x, int y, const GbkString& text,
+                          const std::vector<int>& advances) override;
+    // "DrawTextOutline l,t,r,b \"c\"" with " fit" when fitted.
+    void DrawTextOutline(const Rect& cell, const GbkString& character, bool fitToCell) override;
+    void Rotate(int tenths) override;
+    void DrawRoundRect(const Rect& r, int cornerWidth, int cornerHeight) override;
+    void DrawArc(const Rect& r, Point start, Point end) override;
+    void DrawPie(const Rect& r, Point start, Point end) override;
+    void DrawChord(const Rect& r, Point start, Point end) override;
+    // "DrawImage l,t,r,b WxH from l,t,r,b"
+    void DrawImage(const Rect& dest, const CanvasImage& image, const Rect& source) override;
+    void SetClipPolygon(const std::vector<Point>& points) override;
+    void SetClipEllipse(const Rect& r) override;
+
     const std::vector<std::string>& lines() const { return lines_; }
     // The lines, each ended by '\n'.
     std::string Text() const;
@@ -63,6 +87,8 @@ private:
     bool printing_ = false;
     int dpi_ = 96;
     bool logMeasuring_ = false;
+    std::vector<GbkString> missingFaces_;
+    bool monochrome_ = false;
 };
 
 }  // namespace corvane

@@ -25,7 +25,9 @@ enum class CursorShape {
     Move,
     Rotate,
     Hand,
-    Forbidden
+    Forbidden,
+    DragText,  // "VOREL_IDC_DRAG_CURSOR": a selection of text may be moved
+    CopyText   // "VOREL_IDC_COPY_CURSOR": the dragged text is copied (Ctrl held)
 };
 
 enum class KeyState { Shift, Control, Alt };

@@ -859,6 +859,11 @@ void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
         fromRow = 0;
     }
     Empty = 0;
+    // An edited free text object keeps its caret and selection on the same
+    // characters: rows are rebuilt, so they are remembered as byte indexes.
+    const bool keepCaret = !body && IsActive();
+    const int anchorByte = keepCaret && !Anchor.IsNone() ? ByteIndex(Anchor) : -1;
+    const int caretByte = keepCaret && !Caret.IsNone() ? ByteIndex(Caret) : -1;
     int start = std::max(fromRow - 1, 0);
     start = std::min(start, static_cast<int>(Content.Rows.size()) - 1);
 
@@ -893,6 +898,10 @@ void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
         }
     }
     if (body && !pushed && !(flag & kReflowNoPull)) PullBackIntoFrame(*this, view, flag);
+    if (keepCaret) {
+        if (anchorByte >= 0) Anchor = PosFromByteIndex(anchorByte);
+        if (caretByte >= 0) Caret = PosFromByteIndex(caretByte);
+    }
     SetCaretFormatValid(true);
     if (view) Invalidate(view, false);
 }

@@ -141,4 +141,19 @@ int RunNaturalWidth100(const CSentence& run) {
     return sum;
 }
 
+std::vector<int> RunCellEdges(const CSentence& run) {
+    const int n = CellCount(run);
+    std::vector<int> edges;
+    edges.reserve(static_cast<std::size_t>(n) + 1);
+    edges.push_back(0);
+    if (n == 0) return edges;
+    const MeasuringContext ctx = MeasureRun(run);
+    int sum = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += CellWidth(ctx, run, i);
+        edges.push_back((sum + 5) / 10);
+    }
+    return edges;
+}
+
 }  // namespace corvane

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "document/text_row.h"
 #include "text/font_measurer.h"
@@ -57,6 +58,10 @@ int RunNaturalWidth100(const CSentence& run);
 inline int RunNaturalWidth(const CSentence& run) {
     return (RunNaturalWidth100(run) + 5) / 10;
 }
+
+// The left edge of every cell and the right edge of the last one, document
+// units from the run's left side (running sums in 0.01 mm, rounded).
+std::vector<int> RunCellEdges(const CSentence& run);
 
 // The cache of width tables: looks the font up, measures it on a miss and
 // stores it in the slot after the last stored one (modulo 10). Nothing when

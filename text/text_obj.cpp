@@ -2,6 +2,7 @@
 
 #include "document/archive.h"
 #include "document/json_writer.h"
+#include "text/measuring.h"
 #include "text/rect_seal.h"
 #include "text/text_classes.h"
 
@@ -59,6 +60,7 @@ void Add(const char* base) {
 
 void RegisterTextClasses() {
     RegisterDocumentClasses();
+    CSentence::SetCellEdgesFunction(&RunCellEdges);
     Add<CTextObj>(CFilledObj::kClassName);
     Add<CTextFrame>(CTextObj::kClassName);
     Add<CPageHeadFoot>(CTextFrame::kClassName);

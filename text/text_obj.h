@@ -12,7 +12,17 @@
 #include "document/text_row.h"
 #include "text/text_pos.h"
 
+#include <vector>
+
 namespace corvane {
+
+// What an editing operation of a body text frame leaves to the text tool.
+enum class EditEdge {
+    Done,      // handled inside this object
+    Ignored,   // not an editing key, or nothing to do
+    Previous,  // continue at the end of the previous frame (nothing changed here)
+    Next,      // continue at the start of the next frame (nothing changed here)
+};
 
 class CTextObj : public CFilledObj {
 public:
@@ -39,6 +49,7 @@ public:
     int GetTextFlowIndex() const override { return flowIndex_; }
     // DrawRowLine ("绘制行线") and RowLineColor ("行线颜色:") of ObjFormat.
     void SetRowLine(int drawRowLine, Colour rowLineColor) override;
+    void Draw(CTableView* view, Canvas& canvas) override;  // text/text_draw.cpp
     int GetDrawRowLine() const override { return Content.ObjFormat.DrawRowLine; }
     Colour GetRowLineColor() const override { return Content.ObjFormat.RowLineColor; }
     // Removes every row; the caret goes to the start and the selection is cleared.
@@ -182,7 +193,7 @@ public:
     // (carets kept on their characters).
     void MergeRuns(int firstRow, int lastRow);
     // Shows the caret where Caret names; the editing engine defines it.
-    virtual void UpdateCaret(CTableView* view) {}
+    virtual void UpdateCaret(CTableView* view);
     // The format that the character getters answer, and the paragraph
     // format that the paragraph getters answer.
     const CharFormat& FormatSource() const;
@@ -212,6 +223,85 @@ public:
     // layout (0 top, 1 centre, 2 bottom); -1 keeps the rows where they are.
     // Text frames answer their TextVerAlign; other framed texts override.
     virtual int FrameTextVerAlign() const;
+
+public:
+    // --- editing (text/text_edit.cpp) ------------------------------------
+    // Points are document units in the coordinates of the object's rectangle
+    // (those of its parent: page coordinates for objects on a page); flags
+    // are the mouse-key bits of text/keyboard_input.h (kMkShift, kMkControl).
+    // The operations act only on an object that is being edited
+    // (IsEditing) and do nothing when the caret names no existing run.
+    // Body text frames: the operations never leave this frame. Where the
+    // caret would continue in the previous or next frame they answer
+    // EditEdge::Previous or EditEdge::Next and change nothing; the text tool
+    // then switches frames (see text/text_edit.h) and repeats.
+    using CBasicObj::OnLButtonDblClk;
+    using CBasicObj::OnLButtonDown;
+    using CBasicObj::OnLButtonUp;
+    using CBasicObj::OnMouseMove;
+    virtual void OnLButtonDown(CTableView* view, unsigned flags, Point point);
+    virtual void OnLButtonUp(CTableView* view, unsigned flags, Point point);
+    virtual void OnMouseMove(CTableView* view, unsigned flags, Point point);
+    virtual void OnLButtonDblClk(CTableView* view, unsigned flags, Point point);
+    // Inserts typed cells (two bytes each, see CellsFromKeyboard) at the caret.
+    virtual void TypeText(CTableView* view, const GbkString& cells);
+    // The editing keys (virtual-key codes of text/keyboard_input.h); keys
+    // not listed answer EditEdge::Ignored.
+    virtual EditEdge OnKeyDown(CTableView* view, int virtualKey);
+    virtual void Cut(CTableView* view);
+    virtual void Paste(CTableView* view);
+    virtual void Copy(CTableView* view);
+    virtual EditEdge CaretLeft(CTableView* view);
+    virtual EditEdge CaretRight(CTableView* view);
+    virtual EditEdge CaretUp(CTableView* view);
+    virtual EditEdge CaretDown(CTableView* view);
+    virtual void CaretToTextStart(CTableView* view);
+    virtual void CaretToTextEnd(CTableView* view);
+    virtual void CaretRowStart(CTableView* view);
+    virtual void CaretRowEnd(CTableView* view);
+    // Removes the selected cells (revision marking in body text); the caret
+    // goes to the start. Not laid out; false without a selection.
+    virtual bool DeleteSelection(CTableView* view);
+    virtual void ShowContextMenu(CTableView* view, Point point);
+
+    // The position under a point (object-rectangle coordinates): the row
+    // whose band holds y (the nearest row above or below otherwise), the
+    // run and offset under x. (0, 0, 0) without rows.
+    TextPos PosFromPoint(CTableView* view, Point point) const;
+    // The caret point of a position: left edge of the cell at pos, top of
+    // its row, in object-rectangle coordinates; its height is the row height.
+    Point PointFromPos(const TextPos& pos) const;
+    // Converts plain text (GBK bytes) into rows in the given formats and
+    // splices them in at byte index `at` (marked as inserted in body text
+    // while revisions are marked, except a lone CR). Answers the bytes
+    // inserted; 0 for an empty text. Not laid out.
+    int InsertPlainText(CTableView* view, int at, const GbkString& text, const ParaFormat& para,
+                        const CharFormat& format);
+    // Splices rows into the object at byte index `at` (clamped): the row
+    // there is split, the first row's runs join the part before, the last
+    // row is followed by the part after. Answers the bytes inserted. Carets
+    // after the point move with the text. Not laid out.
+    int InsertRows(CTableView* view, int at, std::vector<std::unique_ptr<CTextRow>> rows);
+    // Cuts the cells between two byte indexes (ordered, clamped) out of their
+    // runs; empty runs and rows go; caret to the start, Anchor cleared. Not
+    // laid out.
+    void DeleteRange(CTableView* view, int fromByte, int toByte);
+    // The cells between two byte indexes as rows (each with its ParaFormat,
+    // each run with its CharFormat); the first row starts a paragraph only
+    // when the range begins at a paragraph mark.
+    std::vector<std::unique_ptr<CTextRow>> SelectedCells(int fromByte, int toByte) const;
+    // Clears Anchor; with `redraw` repaints what was selected.
+    void ClearSelection(CTableView* view, bool redraw);
+    // Invalidates the rows between two positions.
+    void InvalidateRange(CTableView* view, const TextPos& start, const TextPos& end);
+    // Whether the object is being edited: active, or a body text frame.
+    bool IsEditing() const;
+    // The caret at a byte index (snapped past a paragraph mark at a
+    // paragraph start); Anchor kept.
+    void SetCaretByte(int byteIndex);
+    // Puts the caret on row `row` at x (object-rectangle coordinates) as a
+    // click there would. For the text tool entering a frame from above/below.
+    void PlaceCaretAtX(int row, int x);
 
 protected:
     // Copies everything of this text object (rows cloned) into `to`.

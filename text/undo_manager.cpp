@@ -41,6 +41,20 @@ void UndoManager::Record(std::unique_ptr<UndoRecord> record, int mode) {
     Trim(undo_, limit_);
 }
 
+void UndoManager::RecordWithModified(std::unique_ptr<UndoRecord> record, bool wasModified) {
+    if (!record) return;
+    UndoRecord* r = record.get();
+    const int mode = CurrentMode();
+    Record(std::move(record), mode);
+    // Still listed unless the limit dropped it at once.
+    const auto& list = mode == kRecordToRedo ? redo_ : undo_;
+    if (!list.empty() && list.back().get() == r) r->wasModified_ = wasModified;
+}
+
+bool UndoManager::DocumentModified() const {
+    return document_ && document_->IsModified();
+}
+
 bool UndoManager::Step(std::deque<std::unique_ptr<UndoRecord>>& from, int mode) {
     if (from.empty()) return false;
     std::unique_ptr<UndoRecord> record = std::move(from.back());

@@ -57,6 +57,11 @@ public:
     // Records with the mode of the moment: 0 while an undo applies a record,
     // 1 while a redo does, else 2.
     void Record(std::unique_ptr<UndoRecord> record) { Record(std::move(record), CurrentMode()); }
+    // Records with the mode of the moment, keeping the modified flag the
+    // caller saw before its edit (a record completed after the edit).
+    void RecordWithModified(std::unique_ptr<UndoRecord> record, bool wasModified);
+    // The document's modified flag now (false without a document).
+    bool DocumentModified() const;
     int CurrentMode() const { return mode_; }
 
     // Applies the newest undo (redo) record; the document's modified flag

@@ -194,10 +194,9 @@ TEST(TableView, AutomaticScrollingWhileTheMouseIsCaptured) {
     ASSERT_EQ(view.OriginY(), 0);
 
     view.OnLButtonDown(kMkLeft, Point{500, 400});
-    ASSERT_TRUE(host.tick);
-    host.tick();  // inside the window: nothing
-    EXPECT_EQ(host.scroll, (Point{0, 0}));
+    EXPECT_FALSE(host.tick);                     // inside the window: no timer
     view.OnMouseMove(kMkLeft, Point{500, 900});  // below the window
+    ASSERT_TRUE(host.tick);
     host.tick();
     EXPECT_EQ(host.scroll, (Point{0, 80}));  // one line: a tenth of the height
     EXPECT_EQ(view.OriginY(), -80);

@@ -1,0 +1,267 @@
+// Layout speed of the body text, measured with the real fonts of the machine
+// (the Qt measurer on the offscreen platform):
+// - BM_LayoutThousandPages: the whole body text of about 1000 A4 pages of
+//   mixed Chinese and Latin paragraphs poured from the first frame, pages
+//   added as the text needs them; reports the pages made and the peak
+//   resident memory.
+// - BM_KeystrokeSameRows: one character typed on page 1 of a 500-page body
+//   text where the paragraph keeps its row count.
+// - BM_KeystrokeCascade: one character typed on page 1 that makes its
+//   paragraph one row longer, so that a row moves on through every later
+//   frame.
+// The text change itself is a cell added to a run; what is measured is the
+// layout it causes. The character is taken out again outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "component/qt_font_measurer.h"
+#include "document/table_page.h"
+#include "document/text_row.h"
+#include "document/vorel_data.h"
+#include "document/work_form.h"
+#include "drawing/drawing_classes.h"
+#include "platform/fonts.h"
+#include "text/measuring.h"
+#include "text/text_obj.h"
+
+namespace corvane {
+namespace {
+
+long PeakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+QGuiApplication& App() {
+    static int argc = 1;
+    static char name[] = "text_layout_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        auto* a = new QGuiApplication(argc, argv);
+        InstallQtFontMeasurer();
+        RegisterDrawingClasses();
+        return a;
+    }();
+    return *app;
+}
+
+const char* const kChinese[] = {"文档", "排版", "中文", "表格", "页面", "正文", "格式", "段落",
+                                "字体", "图片", "公司", "报告", "年度", "计划", "工作", "会议",
+                                "，",   "。",   "“",    "”",    "（",   "）",   "、",   "；"};
+const char* const kLatin[] = {"Corvane", "layout", "page", "text", "table", "2024", "GBK", "run"};
+
+GbkString Cells(const GbkString& gbk) {
+    GbkString out;
+    const std::string& b = gbk.bytes();
+    for (std::size_t i = 0; i < b.size();) {
+        if (static_cast<unsigned char>(b[i]) >= 0x80 && i + 1 < b.size()) {
+            out += GbkString(b.substr(i, 2));
+            i += 2;
+        } else {
+            out += GbkString(std::string{b[i], '\0'});
+            i += 1;
+        }
+    }
+    return out;
+}
+
+// One paragraph of 80 to 400 characters: runs of Chinese text with Latin
+// words between them, some bold, some in another face.
+std::unique_ptr<CTextRow> Paragraph(std::mt19937& rng, CTextObj& owner) {
+    auto row = std::make_unique<CTextRow>();
+    const int pieces = 6 + static_cast<int>(rng() % 30);
+    bool first = true;
+    for (int k = 0; k < pieces; ++k) {
+        auto run = std::make_unique<CSentence>();
+        std::string utf8;
+        const bool latin = k % 2 == 1;
+        if (latin) {
+            const int words = 1 + static_cast<int>(rng() % 3);
+            for (int w = 0; w < words; ++w) utf8 += std::string(" ") + kLatin[rng() % 8];
+            utf8 += " ";
+        } else {
+            const int words = 2 + static_cast<int>(rng() % 8);
+            for (int w = 0; w < words; ++w) utf8 += kChinese[rng() % 24];
+        }
+        GbkString cells = Cells(Gbk(utf8.c_str()));
+        if (first) cells = GbkString(std::string{'\r', '\0'}) + cells;
+        first = false;
+        run->Text = cells;
+        if (k % 7 == 3) run->Format.Weight = 700;
+        if (k % 11 == 5) run->Format.FontName = Gbk("黑体");
+        run->SetParent(row.get());
+        row->Runs.push_back(std::move(run));
+    }
+    row->FirstRun = row->Runs.front().get();
+    row->SetParent(&owner);
+    return row;
+}
+
+CTextObj* BodyFrame(CWorkForm& form, int page) {
+    return dynamic_cast<CTextObj*>(form.Pages[static_cast<std::size_t>(page)]->BodyTexts[0].get());
+}
+
+// A fresh document whose first body frame holds `paragraphs` paragraphs not
+// yet laid out.
+std::unique_ptr<CVorelData> Unlaid(int paragraphs) {
+    auto doc = std::make_unique<CVorelData>();
+    CTextObj* body = BodyFrame(*doc->GetWorkForm(0), 0);
+    std::mt19937 rng(4321);
+    for (int i = 0; i < paragraphs; ++i) body->Content.Rows.push_back(Paragraph(rng, *body));
+    return doc;
+}
+
+// The paragraph count that fills about `pages` pages.
+int ParagraphsFor(int pages) {
+    App();
+    constexpr int kTrial = 400;
+    auto doc = Unlaid(kTrial);
+    BodyFrame(*doc->GetWorkForm(0), 0)->Reflow(nullptr, 0);
+    const int made = doc->GetWorkForm(0)->PageCount();
+    return kTrial * pages / std::max(made, 1);
+}
+
+void BM_LayoutThousandPages(benchmark::State& state) {
+    const int paragraphs = ParagraphsFor(1000);
+    int pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = Unlaid(paragraphs);
+        CTextObj* body = BodyFrame(*doc->GetWorkForm(0), 0);
+        state.ResumeTiming();
+        body->Reflow(nullptr, 0);
+        benchmark::DoNotOptimize(body->RowCount());
+        state.PauseTiming();
+        pages = doc->GetWorkForm(0)->PageCount();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_rss_MB"] = static_cast<double>(PeakKb()) / 1024.0;
+}
+BENCHMARK(BM_LayoutThousandPages)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A 500-page body text, laid out.
+struct Laid {
+    Laid() {
+        doc = Unlaid(ParagraphsFor(500));
+        BodyFrame(*doc->GetWorkForm(0), 0)->Reflow(nullptr, 0);
+    }
+    std::unique_ptr<CVorelData> doc;
+};
+
+Laid& Shared() {
+    static Laid laid;
+    return laid;
+}
+
+const GbkString kWideCell = Gbk("字");
+
+// The last row of a paragraph on the first page.
+int ParagraphEnd(CTextObj& body, int from) {
+    for (int r = from; r < body.RowCount(); ++r)
+        if (r + 1 == body.RowCount() || body.StartsParagraph(r + 1)) return r;
+    return body.RowCount() - 1;
+}
+
+// Adds a wide cell at the end of the row's last wide run (or takes it out
+// again) and lays the frame out from that row, as typing does.
+struct Typist {
+    CTextObj& body;
+    int row;
+    void Type() {
+        CSentence* s = LastWideRun();
+        s->SetText(s->Text + kWideCell);
+        body.Reflow(nullptr, row);
+    }
+    void Erase() {
+        // The paragraph may have gained a row; the typed cell is the last one
+        // of its last wide run wherever that stands now.
+        CSentence* s = LastWideRun();
+        s->SetText(GbkString(s->Text.bytes().substr(0, s->Text.size() - 2)));
+        body.Reflow(nullptr, row);
+    }
+    CSentence* LastWideRun() {
+        const int end = ParagraphEnd(body, row);
+        for (int r = end; r >= row; --r) {
+            CTextRow& tr = *body.GetRow(r);
+            for (int k = tr.RunCount() - 1; k >= 0; --k)
+                if (!tr.Runs[static_cast<std::size_t>(k)]->IsLatin())
+                    return tr.Runs[static_cast<std::size_t>(k)].get();
+        }
+        return nullptr;
+    }
+};
+
+// The last row of the first paragraph on page 1 with room left in it, and a
+// wide run in it.
+Typist RoomyRow(CTextObj& body) {
+    for (int r = 0; r < body.RowCount(); r = ParagraphEnd(body, r) + 1) {
+        const int end = ParagraphEnd(body, r);
+        CTextRow& row = *body.GetRow(end);
+        if (row.GetRect().Width() > body.GetSize().cx / 2) continue;
+        for (int k = row.RunCount() - 1; k >= 0; --k)
+            if (!row.Runs[static_cast<std::size_t>(k)]->IsLatin()) return Typist{body, end};
+    }
+    std::abort();
+}
+
+void BM_KeystrokeSameRows(benchmark::State& state) {
+    App();
+    CTextObj& body = *BodyFrame(*Shared().doc->GetWorkForm(0), 0);
+    Typist typist = RoomyRow(body);
+    const int rows = body.RowCount();
+    for (auto _ : state) {
+        typist.Type();
+        state.PauseTiming();
+        if (body.RowCount() != rows) state.SkipWithError("the row count changed");
+        typist.Erase();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_KeystrokeSameRows)->Unit(benchmark::kMicrosecond);
+
+void BM_KeystrokeCascade(benchmark::State& state) {
+    App();
+    CWorkForm& form = *Shared().doc->GetWorkForm(0);
+    CTextObj& body = *BodyFrame(form, 0);
+    // Fill the paragraph's last row exactly: add cells until it breaks, then
+    // take the last one back. The next cell then makes a new row.
+    Typist typist = RoomyRow(body);
+    const int paragraphRows = ParagraphEnd(body, typist.row);
+    for (int i = 0; i < 200; ++i) {
+        typist.Type();
+        if (ParagraphEnd(body, typist.row) != paragraphRows) {
+            typist.Erase();
+            break;
+        }
+    }
+    CTextObj& last = *BodyFrame(form, form.PageCount() - 1);
+    const int lastRows = last.RowCount();
+    for (auto _ : state) {
+        typist.Type();
+        state.PauseTiming();
+        if (ParagraphEnd(body, typist.row) == paragraphRows)
+            state.SkipWithError("the paragraph kept its rows");
+        typist.Erase();
+        if (last.RowCount() != lastRows && &last == BodyFrame(form, form.PageCount() - 1))
+            state.SkipWithError("the text did not settle back");
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = form.PageCount();
+}
+BENCHMARK(BM_KeystrokeCascade)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace corvane
+
+BENCHMARK_MAIN();

@@ -1,0 +1,225 @@
+#include "drawing/draw_tool.h"
+
+#include <algorithm>
+
+#include "document/table_page.h"
+#include "drawing/table_view.h"
+#include "drawing/text_tool.h"
+
+namespace corvane {
+
+namespace {
+
+std::vector<CDrawTool*>& ToolList() {
+    static std::vector<CDrawTool*> list;
+    return list;
+}
+
+// The program's tool instances, created on first use and kept for the life
+// of the program (their constructors append them to the list).
+void EnsureToolInstances() {
+    static bool created = false;
+    if (created) return;
+    created = true;
+    static CSelectTool select;
+    static std::vector<std::unique_ptr<CDrawTool>> others;
+    for (int kind : RectToolKinds()) others.push_back(std::make_unique<CRectTool>(kind));
+    for (int kind : LocateToolKinds()) others.push_back(std::make_unique<CLocateTool>(kind));
+    for (int kind : PolyLineToolKinds()) others.push_back(std::make_unique<CPolyLineTool>(kind));
+}
+
+}  // namespace
+
+const std::vector<int>& RectToolKinds() {
+    static const std::vector<int> kinds{1, 2, 3, 4, 8, 10, 11, 12, 16, 17, 18, 19, 20, 21, 22, 23};
+    return kinds;
+}
+
+const std::vector<int>& LocateToolKinds() {
+    static const std::vector<int> kinds{6, 7, 9};
+    return kinds;
+}
+
+const std::vector<int>& PolyLineToolKinds() {
+    static const std::vector<int> kinds{13, 14, 15};
+    return kinds;
+}
+
+CDrawTool::CDrawTool(int kind, bool listed) : ToolKind(kind) {
+    if (listed) ToolList().push_back(this);
+}
+
+CDrawTool::~CDrawTool() {
+    auto& list = ToolList();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+CDrawTool* CDrawTool::FindTool(int kind) {
+    EnsureToolInstances();
+    for (CDrawTool* tool : ToolList())
+        if (tool->ToolKind == kind) return tool;
+    return nullptr;
+}
+
+const std::vector<CDrawTool*>& CDrawTool::Tools() {
+    EnsureToolInstances();
+    return ToolList();
+}
+
+void CDrawTool::ResetTool() {
+    AutoScrolling = false;
+    PressPoint = Point{};
+    LastPoint = Point{};
+    ButtonDown = false;
+    CurrentShape = 0;
+}
+
+void CDrawTool::OnLButtonDown(CTableView* view, unsigned, int x, int y) {
+    ButtonDown = true;
+    if (view) view->SetMouseCapture(true);
+    PressPoint = LastPoint = Point{x, y};
+    if (view) LastDevicePoint = view->LastMouse();
+}
+
+void CDrawTool::OnRButtonDown(CTableView*, unsigned, int, int) {}
+
+void CDrawTool::OnLButtonDblClk(CTableView*, unsigned, int, int) {}
+
+void CDrawTool::OnLButtonUp(CTableView* view, unsigned, int x, int y) {
+    ButtonDown = false;
+    if (view) {
+        view->SetMouseCapture(false);
+        view->StopAutoScroll();
+    }
+    AutoScrolling = false;
+    CurrentShape = 0;
+    if (view) view->SetCurrentTool(SelectTool());
+    PressPoint = Point{x, y};
+}
+
+void CDrawTool::OnMouseMove(CTableView* view, unsigned flags, int x, int y) {
+    CheckAutoScroll(view);
+    LastPoint = Point{x, y};
+    if (!view) return;
+    LastDevicePoint = view->LastMouse();
+    if (!view->HasMouseCapture() || DragMode == 1) {
+        view->SetToolCursor(nullptr);
+    } else {
+        view->SetToolCursor((flags & kMkControl) ? kCopyCursor : kMovingCursor);
+    }
+}
+
+int CDrawTool::OnKeyDown(CTableView*, int) {
+    return 0;
+}
+
+int CDrawTool::TypeText(CTableView*, const GbkString&) {
+    return 0;
+}
+
+void CDrawTool::OnCancel(CTableView*) {
+    CurrentShape = 0;
+}
+
+void CDrawTool::CheckAutoScroll(CTableView* view) {
+    if (!view || !ButtonDown) return;
+    const bool inside = view->CursorInsideClient();
+    if (!inside && !view->IsAutoScrolling()) {
+        view->StartAutoScroll();
+        AutoScrolling = view->IsAutoScrolling();
+    } else if (inside && view->IsAutoScrolling()) {
+        view->StopAutoScroll();
+        AutoScrolling = false;
+    }
+}
+
+// --- the selection tool's share for now ---------------------------------------------
+
+namespace {
+
+// The object of the page's list that floats above the text under the point,
+// the top one first.
+CBasicObj* PageObjectAt(CTableView* view, Point p) {
+    CTablePage* page = view ? view->CurrentPage() : nullptr;
+    if (!page) return nullptr;
+    return page->ObjectAt(view, p);
+}
+
+void Repaint(CTableView* view, CBasicObj* object) {
+    if (object) object->Invalidate(view, true);
+}
+
+}  // namespace
+
+void CSelectTool::OnLButtonDown(CTableView* view, unsigned flags, int x, int y) {
+    if (!view) return;
+    auto& selection = view->Selection();
+    CBasicObj* object = PageObjectAt(view, Point{x, y});
+    if (object) {
+        if (view->TextTool().HasBodySelection(view)) view->TextTool().ClearSelection(view, true);
+        const bool selected = view->IsSelected(object);
+        if (flags & kMkShift) {
+            if (selected) {
+                Repaint(view, object);
+                selection.erase(std::remove(selection.begin(), selection.end(), object),
+                                selection.end());
+            } else {
+                selection.push_back(object);
+                Repaint(view, object);
+            }
+        } else if (!selected) {
+            for (CBasicObj* old : selection) Repaint(view, old);
+            selection.assign(1, object);
+            Repaint(view, object);
+        }
+        view->HideCaret();
+        CDrawTool::OnLButtonDown(view, flags, x, y);
+        return;
+    }
+    if (!view->ObjectMode()) {
+        for (CBasicObj* old : selection) Repaint(view, old);
+        selection.clear();
+        CTextTool& text = view->TextTool();
+        view->SetCurrentTool(&text);
+        text.OnLButtonDown(view, flags, x, y);
+        return;
+    }
+    if (!(flags & kMkShift)) {
+        for (CBasicObj* old : selection) Repaint(view, old);
+        selection.clear();
+    }
+    CDrawTool::OnLButtonDown(view, flags, x, y);
+}
+
+void CSelectTool::OnRButtonDown(CTableView* view, unsigned, int x, int y) {
+    if (!view) return;
+    auto& selection = view->Selection();
+    CBasicObj* object = PageObjectAt(view, Point{x, y});
+    if (object) {
+        if (!view->IsSelected(object)) {
+            for (CBasicObj* old : selection) Repaint(view, old);
+            selection.assign(1, object);
+            Repaint(view, object);
+        }
+    } else {
+        for (CBasicObj* old : selection) Repaint(view, old);
+        selection.clear();
+    }
+}
+
+void CSelectTool::OnLButtonDblClk(CTableView* view, unsigned flags, int x, int y) {
+    if (!view) return;
+    auto& selection = view->Selection();
+    if (flags & kMkShift) {
+        CBasicObj* object = PageObjectAt(view, Point{x, y});
+        if (object && view->IsSelected(object)) {
+            Repaint(view, object);
+            selection.erase(std::remove(selection.begin(), selection.end(), object),
+                            selection.end());
+        }
+        return;
+    }
+    if (selection.size() == 1) selection.front()->OnLButtonDblClk(view, flags, x, y);
+}
+
+}  // namespace corvane

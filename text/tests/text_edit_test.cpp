@@ -1,0 +1,236 @@
+#include "text/text_obj.h"
+
+#include <gtest/gtest.h>
+
+#include "text/tests/edit_test_support.h"
+#include "text/text_clipboard.h"
+
+namespace corvane {
+namespace {
+using namespace testing_edit;
+
+class TextEdit : public EditTest {};
+
+TEST_F(TextEdit, LatinThenWideInAnEmptyBoxGivesTwoRuns) {
+    auto box = Box();
+    box->TypeText(kView, CellsFromKeyboard('a'));
+    EXPECT_TRUE(CellsFromKeyboard(0xD6).empty());  // lead byte waits
+    box->TypeText(kView, CellsFromKeyboard(0xD0));
+    ASSERT_EQ(box->RowCount(), 1);
+    const CTextRow& row = *box->GetRow(0);
+    ASSERT_EQ(row.RunCount(), 2);
+    EXPECT_EQ(row.GetRun(0)->Text.bytes(), Cells("a"));
+    EXPECT_EQ(row.GetRun(1)->Text.bytes(), Gbk("中").bytes());
+    EXPECT_EQ(box->ByteIndex(box->Caret), 4);
+    EXPECT_TRUE(doc_.IsModified());
+}
+
+TEST_F(TextEdit, KeyboardBytesBecomeCells) {
+    EXPECT_TRUE(CellsFromKeyboard(0x07).empty());
+    EXPECT_TRUE(CellsFromKeyboard('\r').empty());
+    EXPECT_EQ(CellsFromKeyboard('x').bytes(), Cells("x"));
+    CellsFromKeyboard(0xB0);
+    EXPECT_EQ(PendingLeadByte(), 0xB0);
+    EXPECT_EQ(CellsFromKeyboard('A').bytes(), std::string("\xB0"
+                                                          "A"));  // a low trail byte completes it
+    EXPECT_EQ(PendingLeadByte(), 0);
+}
+
+TEST_F(TextEdit, EnterSplitsARunAndBackspaceJoinsAgain) {
+    auto box = Box();
+    ParaFormat para;
+    para.Alignment = 1;
+    box->DefaultPara = para;
+    Type(*box, "abcd");
+    box->SetCaretByte(2 + 4);  // between b and c (no leading mark in a typed box)
+    box->SetCaretByte(4);
+    box->OnKeyDown(kView, kVkReturn);
+    EXPECT_EQ(Text(*box), "ab|cd");
+    ASSERT_EQ(box->RowCount(), 2);
+    EXPECT_EQ(box->GetRow(0)->Para.Alignment, 1);
+    EXPECT_EQ(box->GetRow(1)->Para.Alignment, 1);
+    EXPECT_EQ(box->Caret, (TextPos{1, 0, 2}));  // after the new mark
+    box->OnKeyDown(kView, kVkBack);
+    EXPECT_EQ(Text(*box), "abcd");
+    EXPECT_EQ(box->RowCount(), 1);
+    EXPECT_EQ(box->ByteIndex(box->Caret), 4);
+}
+
+TEST_F(TextEdit, CaretNeverStandsBeforeAParagraphMark) {
+    auto box = Box();
+    box->SetText(kView, GbkString::FromBytes("ab\r\ncd"));
+    box->SetCaretByte(4);  // the end of "ab", before the mark of "cd"
+    EXPECT_EQ(box->Caret, (TextPos{0, 0, 4}));
+    box->SetCaretByte(4);
+    box->CaretRowEnd(kView);
+    EXPECT_EQ(box->CaretRight(kView), EditEdge::Done);
+    EXPECT_EQ(box->Caret, (TextPos{1, 0, 2}));
+    EXPECT_EQ(box->CaretLeft(kView), EditEdge::Done);
+    EXPECT_EQ(box->Caret.Row, 0);
+    box->CaretToTextStart(kView);
+    EXPECT_EQ(box->CaretLeft(kView), EditEdge::Ignored);  // a text box has no previous frame
+}
+
+TEST_F(TextEdit, OverwriteReplacesCellsAndAppendsAtTheEnd) {
+    auto box = Box();
+    Type(*box, "word");
+    box->SetCaretByte(0);
+    ToggleOverwriteMode(kView);
+    EXPECT_EQ(view_.status, Gbk("改写"));
+    Type(*box, "xy");
+    EXPECT_EQ(Text(*box), "xyrd");
+    box->CaretToTextEnd(kView);
+    Type(*box, "zz");
+    EXPECT_EQ(Text(*box), "xyrdzz");
+    ToggleOverwriteMode(kView);
+    EXPECT_EQ(view_.status, Gbk("插入"));
+}
+
+TEST_F(TextEdit, PlainPasteSplitsParagraphsAndExpandsTabs) {
+    auto box = Box();
+    const std::string plain = "a\r\nb\nc\td";
+    clipboard_.SetData(kClipPlainText, ByteBuffer(plain.begin(), plain.end()));
+    box->Paste(kView);
+    EXPECT_EQ(Text(*box), "a|b|c    d");
+    EXPECT_EQ(box->ByteIndex(box->Caret), box->TotalBytes());
+}
+
+TEST_F(TextEdit, PasteReportsAnUnreadableClipboard) {
+    struct Broken : MemoryClipboard {
+        std::optional<ByteBuffer> GetData(const std::string&) const override {
+            return std::nullopt;
+        }
+    } broken;
+    broken.SetData(kClipPlainText, ByteBuffer{'x'});
+    doc_.SetServices(EngineServices{&prompter_, nullptr, &broken, nullptr});
+    auto box = Box();
+    Type(*box, "ab");
+    box->Paste(kView);
+    EXPECT_EQ(Text(*box), "ab");
+    ASSERT_EQ(prompter_.count(), 1u);
+    EXPECT_EQ(prompter_.messages()[0].text.bytes(), "Could not open clipboard.");
+    broken.SetData(kClipFormatText, ByteBuffer{1, 2, 3});
+}
+
+TEST_F(TextEdit, BoldFromABoldFirstRunMakesTheSelectionNormal) {
+    auto box = Box();
+    Type(*box, "abcd");
+    box->Anchor = box->PosFromByteIndex(0);
+    box->Caret = box->PosFromByteIndex(4);
+    ASSERT_TRUE(ToggleBold(kView, *box));  // ab bold
+    box->Anchor = box->PosFromByteIndex(0);
+    box->Caret = box->PosFromByteIndex(8);
+    ASSERT_TRUE(ToggleBold(kView, *box));  // first run bold: all normal
+    for (const auto& run : box->GetRow(0)->Runs) EXPECT_EQ(run->Format.Weight, 400);
+    EXPECT_EQ(box->GetRow(0)->RunCount(), 1);
+    view_.protect = 1;
+    EXPECT_FALSE(ToggleBold(kView, *box));
+    EXPECT_EQ(box->GetRow(0)->GetRun(0)->Format.Weight, 400);
+}
+
+TEST_F(TextEdit, DoubleClickSelectsLettersOrDigits) {
+    auto box = Box();
+    Type(*box, "abc123 x");
+    box->Reflow(kView, 0);
+    struct Case {
+        int cell;
+        int from, to;
+    };
+    for (Case c : {Case{1, 0, 6}, Case{4, 6, 12}, Case{0, 0, 6}, Case{5, 6, 12}}) {
+        const TextPos p{0, 0, c.cell * 2};
+        Point pt = box->PointFromPos(p);
+        pt.x += 1;  // inside the cell, left half
+        pt.y += 2;
+        box->OnLButtonDblClk(kView, 0, pt);
+        const auto [a, b] = box->GetSelection(true);
+        EXPECT_EQ(box->ByteIndex(a), c.from) << "cell " << c.cell;
+        EXPECT_EQ(box->ByteIndex(b), c.to) << "cell " << c.cell;
+        box->OnLButtonUp(kView, 0, pt);
+    }
+}
+
+TEST_F(TextEdit, MouseSelectsAndDragMovesOrCopies) {
+    auto box = Box();
+    Type(*box, "abcdef");
+    box->Reflow(kView, 0);
+    auto at = [&](int byte) {
+        Point p = box->PointFromPos(box->PosFromByteIndex(byte));
+        p.y += 2;
+        return p;
+    };
+    box->OnLButtonDown(kView, kMkLButton, at(0));
+    box->OnMouseMove(kView, kMkLButton, at(4));
+    box->OnLButtonUp(kView, 0, at(4));
+    ASSERT_TRUE(box->HasSelection());  // "ab"
+    box->OnLButtonDown(kView, kMkLButton, Point{at(2).x + 1, at(2).y});
+    EXPECT_EQ(view_.host.cursor, CursorShape::DragText);
+    box->OnMouseMove(kView, kMkLButton | kMkControl, at(10));
+    EXPECT_EQ(view_.host.cursor, CursorShape::CopyText);
+    box->OnLButtonUp(kView, 0, at(10));  // move after "cde"
+    EXPECT_EQ(Text(*box), "cdeabf");
+    auto [a, b] = box->GetSelection(true);
+    EXPECT_EQ(box->ByteIndex(a), 6);
+    EXPECT_EQ(box->ByteIndex(b), 10);
+    box->OnLButtonDown(kView, kMkLButton, Point{at(8).x + 1, at(8).y});
+    box->OnLButtonUp(kView, kMkControl, at(0));  // copy to the front
+    EXPECT_EQ(Text(*box), "abcdeabf");
+}
+
+TEST_F(TextEdit, FormattedCopyAndPasteKeepFormats) {
+    auto from = Box();
+    from->DefaultFormat.FontName = Gbk("黑体");
+    from->DefaultFormat.FontNum = 14;
+    from->DefaultFormat.FontColor = 0x0000FF;
+    from->DefaultPara.Alignment = 2;
+    Type(*from, "hi");
+    from->OnKeyDown(kView, kVkReturn);
+    Type(*from, "yo");
+    from->Anchor = from->PosFromByteIndex(0);
+    from->Caret = from->PosFromByteIndex(from->TotalBytes());
+    from->Copy(kView);
+    ASSERT_TRUE(clipboard_.HasFormat(kClipFormatText));
+    auto plain = clipboard_.GetData(kClipPlainText);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(std::string(plain->begin(), plain->end()), "hi\ryo");
+
+    auto to = Box();
+    Type(*to, "X");
+    to->Paste(kView);
+    EXPECT_EQ(Text(*to), "Xhi|yo");
+    ASSERT_EQ(to->RowCount(), 2);
+    const CSentence& pasted = *to->GetRow(1)->GetRun(0);
+    EXPECT_EQ(pasted.Format.FontName, Gbk("黑体"));
+    EXPECT_EQ(pasted.Format.FontNum, 14);
+    EXPECT_EQ(pasted.Format.FontColor, 0x0000FFu);
+    EXPECT_EQ(to->GetRow(1)->Para.Alignment, 2);
+    EXPECT_EQ(to->GetRow(0)->GetRun(0)->Format.FontName, CharFormat().FontName);
+}
+
+TEST_F(TextEdit, CutRemovesTheSelectionAfterCopying) {
+    auto box = Box();
+    Type(*box, "abcd");
+    box->Anchor = box->PosFromByteIndex(2);
+    box->Caret = box->PosFromByteIndex(6);
+    box->Cut(kView);
+    EXPECT_EQ(Text(*box), "ad");
+    auto plain = clipboard_.GetData(kClipPlainText);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(std::string(plain->begin(), plain->end()), "bc");
+}
+
+TEST_F(TextEdit, BodyFrameEdgesAreLeftToTheTextTool) {
+    CTextObj* body = Body();
+    ASSERT_NE(body, nullptr);
+    body->TypeText(kView, C("ab"));
+    body->CaretToTextStart(kView);
+    EXPECT_EQ(body->OnKeyDown(kView, kVkBack), EditEdge::Previous);
+    EXPECT_EQ(body->CaretLeft(kView), EditEdge::Previous);
+    EXPECT_EQ(body->CaretUp(kView), EditEdge::Previous);
+    body->CaretToTextEnd(kView);
+    EXPECT_EQ(body->OnKeyDown(kView, kVkDelete), EditEdge::Next);
+    EXPECT_EQ(body->CaretDown(kView), EditEdge::Next);
+    EXPECT_EQ(Text(*body).find("ab") != std::string::npos, true);
+}
+
+}  // namespace
+}  // namespace corvane

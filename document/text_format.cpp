@@ -325,7 +325,8 @@ bool SameEmend(const CEmendInfo* a, const CEmendInfo* b) {
     for (std::size_t i = 0; i < a->Entries.size(); ++i) {
         const CEmend& x = *a->Entries[i];
         const CEmend& y = *b->Entries[i];
-        if (x.Author != y.Author || x.Kind != y.Kind || x.Time != y.Time) return false;
+        // Two records are equal by author and kind; the time does not count.
+        if (x.Author != y.Author || x.Kind != y.Kind) return false;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "document/doc_info.h"
 #include "document/object_view.h"
 #include "document/vorel_data.h"
 #include "document/work_form.h"
@@ -117,25 +118,22 @@ void SetEmendClock(std::function<double()> clock) {
 // ----------------------------------------------------------------- settings
 
 namespace {
-// MarkRevisions per document (the document information record has no field
-// for it yet).
-std::map<const CVorelData*, bool>& MarkFlags() {
-    static std::map<const CVorelData*, bool> flags;
-    return flags;
-}
 CVorelData* DocumentOf(CTableView* view) {
     ObjectView* v = ObjectViewOf(view);
     return v ? v->Document() : nullptr;
 }
 }  // namespace
 
+// The flag is the 32-bit value of the document information record that
+// follows its object array, so that it is stored with the document.
 bool GetMarkRevisions(const CVorelData& doc) {
-    auto it = MarkFlags().find(&doc);
-    return it != MarkFlags().end() && it->second;
+    if (doc.DocInfoArray.empty()) return false;
+    const auto* info = dynamic_cast<const CDocInfo*>(doc.DocInfoArray.front().get());
+    return info && info->ExtraValue == 1;
 }
 
 void SetMarkRevisions(CVorelData& doc, bool on) {
-    MarkFlags()[&doc] = on;
+    if (CDocInfo* info = doc.GetDocInfo()) info->ExtraValue = on ? 1 : 0;
 }
 
 bool ToggleMarkRevisions(CVorelData& doc) {

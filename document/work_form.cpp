@@ -54,6 +54,7 @@ CTablePage* CWorkForm::InsertPage(std::unique_ptr<CTablePage> page, int index) {
     index = std::clamp(index, 0, PageCount());
     CTablePage* raw = page.get();
     raw->Owner = this;
+    raw->SetPageIndex(index);
     Pages.insert(Pages.begin() + index, std::move(page));
     return raw;
 }
@@ -67,6 +68,10 @@ std::unique_ptr<CTablePage> CWorkForm::RemovePage(CTablePage* page) {
 }
 
 int CWorkForm::PageIndex(const CTablePage* page) const {
+    // The page's own index is a hint, right unless pages moved since.
+    const int hint = page ? page->GetPageIndex() : -1;
+    if (hint >= 0 && hint < PageCount() && Pages[static_cast<std::size_t>(hint)].get() == page)
+        return hint;
     for (std::size_t i = 0; i < Pages.size(); ++i)
         if (Pages[i].get() == page) return static_cast<int>(i);
     return -1;

@@ -37,12 +37,32 @@ CTextObj* NextBodyFrame(const CTextObj& frame, bool create) {
     CWorkForm* form = WorkFormOf(frame);
     if (!form) return nullptr;
     const int next = frame.GetTextFlowIndex() + 1;
-    CBasicObj* found = form->GetBodyText(next);
+    // Frames are numbered in page order: the next one is mostly the frame
+    // after this one on its page, or the first frame of the following page.
+    CBasicObj* found = nullptr;
+    const int pageIndex = frame.GetPageIndex();
+    for (int p = pageIndex; !found && p >= 0 && p <= pageIndex + 1 && p < form->PageCount(); ++p)
+        for (const auto& f : form->Pages[static_cast<std::size_t>(p)]->BodyTexts)
+            if (f->GetTextFlowIndex() == next) {
+                found = f.get();
+                break;
+            }
+    // The last frame of the last page has no next one (numbered in order).
+    const bool last = pageIndex == form->PageCount() - 1 &&
+                      !form->Pages.back()->BodyTexts.empty() &&
+                      form->Pages.back()->BodyTexts.back().get() == &frame;
+    if (!found && !last) found = form->GetBodyText(next);
     if (!found && create) {
         CTablePage* page = form->AddPage(std::make_unique<CTablePage>());
         if (!form->LayoutColumns(*page)) return nullptr;
-        form->RenumberBodyTexts();
-        found = form->GetBodyText(next);
+        // A page added after the last one numbers its frames on from the
+        // worksheet's last frame; the worksheet is renumbered only when that
+        // does not give the frame wanted.
+        if (page->BodyTexts.empty() || page->BodyTexts.front()->GetTextFlowIndex() != next)
+            form->RenumberBodyTexts();
+        for (const auto& f : page->BodyTexts)
+            if (f->GetTextFlowIndex() == next) found = f.get();
+        if (!found) found = form->GetBodyText(next);
     }
     return dynamic_cast<CTextObj*>(found);
 }
@@ -56,7 +76,8 @@ void CTextObj::PushRowsToNext(CTableView* view, int fromRow) {
     for (std::size_t i = static_cast<std::size_t>(fromRow); i < rows.size(); ++i)
         moving.push_back(std::move(rows[i]));
     rows.resize(static_cast<std::size_t>(fromRow));
-    for (auto& row : moving) Adopt(*row, next);
+    // The runs stay with their rows: only the rows change owner.
+    for (auto& row : moving) row->SetParent(next);
     next->Content.Rows.insert(next->Content.Rows.begin(), std::make_move_iterator(moving.begin()),
                               std::make_move_iterator(moving.end()));
     next->Empty = 0;
@@ -86,9 +107,9 @@ void CTextObj::PullRowsFromNext(CTableView* view, int space) {
     if (view) Invalidate(view, false);
 }
 
-void PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag) {
+CTextObj* PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag) {
     CTextObj* next = NextBodyFrame(frame, false);
-    if (!next) return;
+    if (!next) return nullptr;
     auto& rows = frame.Content.Rows;
     const TextObjFormat& of = frame.Content.ObjFormat;
     const int H = frame.GetSize().cy;
@@ -138,7 +159,7 @@ void PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag) {
         movedCells = true;
     }
     if (movedCells) frame.ArrangeRows(view, flag, static_cast<int>(rows.size()));
-    if ((changed || movedCells) && source) source->Reflow(view, 0, flag & ~kReflowNoPull);
+    return (changed || movedCells) ? source : nullptr;
 }
 
 }  // namespace corvane

@@ -15,8 +15,9 @@ class CTableView;
 CTextObj* NextBodyFrame(const CTextObj& frame, bool create);
 // After a layout left free space at the bottom of `frame`: pulls whole rows
 // from the following frames, lays them out again here, then pulls the next
-// frame's first characters while they fit at the end of the last row, and
-// lets the next frame lay itself out again when anything came over.
-void PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag);
+// frame's first characters while they fit at the end of the last row.
+// Answers the next frame when anything came over (its layout must follow),
+// otherwise nullptr.
+CTextObj* PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag);
 
 }  // namespace corvane

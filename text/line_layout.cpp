@@ -225,14 +225,19 @@ public:
     // frame is full (not placed).
     void Run() {
         auto& rows = obj_.Content.Rows;
-        for (std::size_t i = static_cast<std::size_t>(start_); i < rows.size(); ++i)
-            old_.push_back(std::move(rows[i]));
-        rows.resize(static_cast<std::size_t>(start_));
-        for (std::size_t r = 0; r < old_.size(); ++r)
-            for (auto& run : old_[r]->Runs)
-                queue_.push_back({std::move(run), static_cast<int>(r), 0});
-        for (auto& r : old_) r->Runs.clear();
+        if (start_ == 0) {
+            old_.swap(rows);
+        } else {
+            old_.assign(std::make_move_iterator(rows.begin() + start_),
+                        std::make_move_iterator(rows.end()));
+            rows.resize(static_cast<std::size_t>(start_));
+        }
         if (old_.empty()) return;
+        // The old rows' runs join the queue as the pour reaches them, so that
+        // a full body text frame hands the rows it never reached on as they
+        // are: pouring a long text costs its length, not its length for each
+        // frame it passes through.
+        Refill();
 
         // The first row: an indent when the old row starts a paragraph.
         const CTextRow& first = *old_.front();
@@ -248,7 +253,7 @@ public:
             Leftover();
             return;
         }
-        while (!queue_.empty()) {
+        while (Refill()) {
             if (!Step()) {
                 Leftover();
                 return;
@@ -259,10 +264,28 @@ public:
     }
 
 private:
+    // Queues the runs of the next old row when the queue has run dry; false
+    // when every old row has been poured.
+    bool Refill() {
+        while (queue_.empty() && next_ < old_.size()) {
+            const int source = static_cast<int>(next_);
+            for (auto& run : old_[next_]->Runs) queue_.push_back({std::move(run), source, 0});
+            old_[next_]->Runs.clear();
+            ++next_;
+        }
+        return !queue_.empty();
+    }
+
     bool StartsParagraphOld(std::size_t r) const {
         for (const Piece& p : queue_)
             if (p.source == static_cast<int>(r))
                 return p.run->Text.size() >= 2 && CellByte(p.run->Text, 0) == kParagraphMark;
+        if (r >= next_ && r < old_.size()) {
+            const CTextRow& row = *old_[r];
+            for (const auto& run : row.Runs)
+                if (HasCells(*run))
+                    return run->Text.size() >= 2 && CellByte(run->Text, 0) == kParagraphMark;
+        }
         return true;
     }
 
@@ -423,6 +446,33 @@ private:
         const MeasuringContext ctx = MeasureRun(src);
         const int n = CellCount(src);
         while (piece.pos < n) {
+            // The cells that fit before anything needs deciding go over in
+            // one piece.
+            {
+                const int segW = SegWidth100();
+                int k = piece.pos, used = used_;
+                bool text = hasText_, cells = hasCells_;
+                while (k < n) {
+                    const unsigned char c = CellByte(src.Text, k);
+                    if (c == kParagraphMark && (text || cells)) break;
+                    const int w = CellWidth(ctx, src, k);
+                    if (used + w > segW) break;
+                    used += w;
+                    if (c != kParagraphMark) text = true;
+                    cells = true;
+                    ++k;
+                }
+                if (k > piece.pos) {
+                    target_->Text.bytes().append(src.Text.bytes(),
+                                                 static_cast<std::size_t>(2 * piece.pos),
+                                                 static_cast<std::size_t>(2 * (k - piece.pos)));
+                    used_ = used;
+                    hasText_ = text;
+                    hasCells_ = cells;
+                    piece.pos = k;
+                }
+                if (piece.pos >= n) break;
+            }
             const int cell = piece.pos;
             const unsigned char c = CellByte(src.Text, cell);
             const int w = CellWidth(ctx, src, cell);
@@ -457,6 +507,9 @@ private:
     void Leftover() {
         if (cur_) FinishRow();
         leftoverFrom_ = static_cast<int>(obj_.Content.Rows.size());
+        auto& out = leftoverRows_;
+        const TextObjFormat& of = obj_.Content.ObjFormat;
+        const int bottom = obj_.GetSize().cy;
         int source = -1;
         CTextRow* row = nullptr;
         while (!queue_.empty()) {
@@ -465,23 +518,34 @@ private:
             TrimPiece(piece);
             if (!HasCells(*piece.run)) continue;
             if (!row || piece.source != source) {
+                if (row) RefreshRow(*row, &obj_);
                 source = piece.source;
                 auto fresh = std::make_unique<CTextRow>();
                 fresh->Para = old_[static_cast<std::size_t>(source)]->Para;
-                const TextObjFormat& of = obj_.Content.ObjFormat;
-                const int bottom = obj_.GetSize().cy;
                 fresh->SetRectRaw(of.LeftMargin, bottom, of.LeftMargin + W_,
                                   bottom + kInitialRowHeight);
-                obj_.Content.Rows.push_back(std::move(fresh));
-                row = obj_.Content.Rows.back().get();
+                out.push_back(std::move(fresh));
+                row = out.back().get();
             }
             row->Runs.push_back(std::move(piece.run));
-            RefreshRow(*row, &obj_);
         }
+        if (row) RefreshRow(*row, &obj_);
+        // The rows the pour never reached go on as they are, untouched: the
+        // frame that pours them next makes them its own.
+        if (out.empty() && next_ == 0) {
+            out.swap(old_);
+        } else {
+            out.insert(out.end(), std::make_move_iterator(old_.begin() + next_),
+                       std::make_move_iterator(old_.end()));
+        }
+        next_ = old_.size();
     }
 
 public:
+    // When a body text frame is full: the index its first row that did not
+    // fit would have, and those rows (not placed, owned by whoever takes them).
     int leftoverFrom_ = -1;
+    std::vector<std::unique_ptr<CTextRow>> leftoverRows_;
 
 private:
     CTextObj& obj_;
@@ -490,6 +554,7 @@ private:
     bool body_ = false;
     std::vector<std::unique_ptr<CTextRow>> old_;
     std::deque<Piece> queue_;
+    std::size_t next_ = 0;  // the first old row whose runs are not queued yet
     CTextRow* cur_ = nullptr;
     std::vector<std::pair<int, int>> segs_;
     std::size_t seg_ = 0;
@@ -834,59 +899,87 @@ void CTextObj::ArrangeRows(CTableView* view, int flag, int fromRow) {
     (void)view;
 }
 
-void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
+namespace {
+
+// Lays one object out. A body text frame that handed rows on, or took rows
+// or characters back, answers the frame whose layout has to follow; the
+// caller walks that chain, so a change on the first page of a long text
+// never nests one layout inside another for every later frame.
+CTextObj* ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag) {
     SetCaretFormatValid(false);
-    if (dynamic_cast<CSingleRowText*>(this) || dynamic_cast<CRotateRow*>(this)) {
-        SingleRowLayout(*this);
-        if (view) Invalidate(view, false);
-        return;
+    if (dynamic_cast<CSingleRowText*>(&obj) || dynamic_cast<CRotateRow*>(&obj)) {
+        SingleRowLayout(obj);
+        if (view) obj.Invalidate(view, false);
+        return nullptr;
     }
-    const bool body = IsBodyTextFrame(*this);
-    const TextObjFormat& of = Content.ObjFormat;
-    const int H = GetSize().cy;
-    if (Content.Rows.empty()) {
+    const bool body = IsBodyTextFrame(obj);
+    const TextObjFormat& of = obj.Content.ObjFormat;
+    const int H = obj.GetSize().cy;
+    auto& rows = obj.Content.Rows;
+    if (rows.empty()) {
         if (!body) {
-            Empty = 1;
+            obj.Empty = 1;
             SetCaretFormatValid(true);
-            return;
+            return nullptr;
         }
-        if (!(flag & kReflowNoPull)) PullRowsFromNext(view, H - 2 * of.TopMargin);
-        if (Content.Rows.empty()) {
+        if (!(flag & kReflowNoPull)) obj.PullRowsFromNext(view, H - 2 * of.TopMargin);
+        if (rows.empty()) {
             SetCaretFormatValid(true);
-            if (view) Invalidate(view, false);
-            return;
+            if (view) obj.Invalidate(view, false);
+            return nullptr;
         }
         fromRow = 0;
     }
-    Empty = 0;
+    obj.Empty = 0;
     // An edited free text object keeps its caret and selection on the same
     // characters: rows are rebuilt, so they are remembered as byte indexes.
-    const bool keepCaret = !body && IsActive();
-    const int anchorByte = keepCaret && !Anchor.IsNone() ? ByteIndex(Anchor) : -1;
-    const int caretByte = keepCaret && !Caret.IsNone() ? ByteIndex(Caret) : -1;
+    const bool keepCaret = !body && obj.IsActive();
+    const int anchorByte = keepCaret && !obj.Anchor.IsNone() ? obj.ByteIndex(obj.Anchor) : -1;
+    const int caretByte = keepCaret && !obj.Caret.IsNone() ? obj.ByteIndex(obj.Caret) : -1;
     int start = std::max(fromRow - 1, 0);
-    start = std::min(start, static_cast<int>(Content.Rows.size()) - 1);
+    start = std::min(start, static_cast<int>(rows.size()) - 1);
 
-    Pour pour(*this, start);
+    Pour pour(obj, start);
     pour.Run();
-    ArrangeRows(view, flag, start + 1);
+    // Rows left over by a full frame go on to the next one, which lays them
+    // out; they stay aside while this frame's rows are arranged.
+    std::vector<std::unique_ptr<CTextRow>> leftover = std::move(pour.leftoverRows_);
+    obj.ArrangeRows(view, flag, start + 1);
 
-    auto& rows = Content.Rows;
+    CTextObj* follow = nullptr;
     bool pushed = false;
     if (body && !rows.empty()) {
-        int firstOut = -1;
+        std::size_t firstOut = rows.size();
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (rows[i]->GetBottom() > H - of.TopMargin) {
-                firstOut = static_cast<int>(i);
+                firstOut = i;
                 break;
             }
-        if (pour.leftoverFrom_ >= 1 && (firstOut < 0 || pour.leftoverFrom_ < firstOut))
-            firstOut = pour.leftoverFrom_;
-        if (firstOut >= 1) {
-            PushRowsToNext(view, firstOut);
+        if (firstOut < rows.size()) {
+            leftover.insert(leftover.begin(), std::make_move_iterator(rows.begin() + firstOut),
+                            std::make_move_iterator(rows.end()));
+            rows.resize(firstOut);
+        }
+        CTextObj* next = leftover.empty() ? nullptr : NextBodyFrame(obj, true);
+        if (!next) {
+            // No frame to flow into: the rows stay here, below the others.
+            for (auto& row : leftover) {
+                RefreshRow(*row, &obj);
+                rows.push_back(std::move(row));
+            }
+            leftover.clear();
+        } else {
+            // The next frame lays itself out from its start next, and then
+            // adopts these rows; until then they keep their old owner.
+            auto& theirs = next->Content.Rows;
+            if (theirs.empty())
+                theirs.swap(leftover);
+            else
+                theirs.insert(theirs.begin(), std::make_move_iterator(leftover.begin()),
+                              std::make_move_iterator(leftover.end()));
+            next->Empty = 0;
             pushed = true;
-            if (CTextObj* next = NextBodyFrame(*this, false))
-                next->Reflow(view, 0, flag & ~kReflowNoPull);
+            follow = next;
             for (std::size_t i = 0; i < rows.size();) {
                 if (rows[i]->Runs.empty())
                     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
@@ -894,16 +987,24 @@ void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
                     ++i;
             }
             // The new last row may now be justified against the next frame.
-            if (!rows.empty()) ArrangeRows(view, flag, static_cast<int>(rows.size()));
+            if (!rows.empty()) obj.ArrangeRows(view, flag, static_cast<int>(rows.size()));
         }
     }
-    if (body && !pushed && !(flag & kReflowNoPull)) PullBackIntoFrame(*this, view, flag);
+    if (body && !pushed && !(flag & kReflowNoPull)) follow = PullBackIntoFrame(obj, view, flag);
     if (keepCaret) {
-        if (anchorByte >= 0) Anchor = PosFromByteIndex(anchorByte);
-        if (caretByte >= 0) Caret = PosFromByteIndex(caretByte);
+        if (anchorByte >= 0) obj.Anchor = obj.PosFromByteIndex(anchorByte);
+        if (caretByte >= 0) obj.Caret = obj.PosFromByteIndex(caretByte);
     }
     SetCaretFormatValid(true);
-    if (view) Invalidate(view, false);
+    if (view) obj.Invalidate(view, false);
+    return follow;
+}
+
+}  // namespace
+
+void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
+    CTextObj* next = ReflowOne(*this, view, fromRow, flag);
+    while (next) next = ReflowOne(*next, view, 0, flag & ~kReflowNoPull);
 }
 
 }  // namespace corvane

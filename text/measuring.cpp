@@ -19,12 +19,26 @@ std::array<CacheEntry, kFontCacheSize> g_cache;
 int g_lastStored = -1;
 // The table of the last font that could be measured: what a run whose font
 // cannot be created keeps using.
-std::array<int, 96> g_lastTable{};
+// The table of the last font that could be measured: what a run whose font
+// cannot be created keeps using (all zero before any).
+const std::array<int, 96> kNoTable{};
+const std::array<int, 96>* g_lastTable = &kNoTable;
+
+// The font of the previous MeasureRun and its table: consecutive runs mostly
+// share a font, and then the cache would answer the same table again.
+struct LastFont {
+    bool valid = false;
+    GbkString face;
+    int height = 0, weight = 0, italic = 0, scale = 0;
+    const std::array<int, 96>* table = nullptr;
+};
+LastFont g_last;
 
 }  // namespace
 
 void SetFontMeasurer(FontMeasurer* measurer) {
     if (measurer != g_measurer) ClearFontCache();
+    g_last.valid = false;
     g_measurer = measurer;
 }
 
@@ -41,10 +55,6 @@ int RunFontHeight(const CSentence& run, bool withInlineObject) {
     int h = FontNumHeight(run.Format.FontNum);
     if (run.Format.SenType != 0) h = h * 75 / 100;
     return h;
-}
-
-int CellCount(const CSentence& run) {
-    return static_cast<int>(run.Text.size() / 2);
 }
 
 bool IsLatinRun(const CSentence& run) {
@@ -64,6 +74,8 @@ bool FontCacheHolds(const LogicalFont& font) {
 
 void ClearFontCache() {
     for (auto& e : g_cache) e = CacheEntry{};
+    g_last.valid = false;
+    g_lastTable = &kNoTable;
     g_lastStored = -1;
 }
 
@@ -75,6 +87,8 @@ const std::array<int, 96>* CachedLatinWidths(FontMeasurer& measurer, const Logic
     const int dpi = measurer.DotsPerInch() > 0 ? measurer.DotsPerInch() : 96;
     g_lastStored = (g_lastStored + 1) % kFontCacheSize;
     CacheEntry& slot = g_cache[static_cast<std::size_t>(g_lastStored)];
+    // The slot's old font is gone: nothing may answer its table any more.
+    if (g_last.table == &slot.widths) g_last.valid = false;
     slot.font = font;
     slot.used = true;
     for (std::size_t i = 0; i < 96; ++i) slot.widths[i] = (*advances)[i] * 254 / dpi;
@@ -88,6 +102,7 @@ MeasuringContext MeasureRun(const CSentence& run) {
     const int s = f.WidthScale > 0 ? f.WidthScale : 100;
     const int m = f.CharMargin;
     ctx.latinRun = IsLatinRun(run);
+    ctx.margin100 = m * 10;
     if (f.FollowObj) ctx.inlineObjectWidth = f.FollowObj->GetSize().cx * 10;
 
     // Double-byte characters all share one advance, computed, not measured.
@@ -96,19 +111,24 @@ MeasuringContext MeasureRun(const CSentence& run) {
     if (s != 100) wide = vertical ? h * 100 / s : h * s / 100;
     ctx.wideAdvance = m * 10 + wide;
 
+    FontMeasurer* measurer = g_measurer;
+    if (measurer) ctx.dpi = measurer->DotsPerInch() > 0 ? measurer->DotsPerInch() : 96;
+    // The same font as the run before: its table, whatever cells this run holds.
+    if (measurer && g_last.valid && g_last.height == h && g_last.weight == f.Weight &&
+        g_last.italic == (f.Italic != 0) && g_last.scale == s && g_last.face == f.FontName) {
+        ctx.latin = g_last.table ? g_last.table : g_lastTable;
+        return ctx;
+    }
     bool needLatin = ctx.latinRun;
     for (int i = 0, n = CellCount(run); !needLatin && i < n; ++i) {
         const unsigned char c = CellByte(run.Text, i);
         needLatin = c >= 0x20 && c <= 0x7F;
     }
     const std::array<int, 96>* table = nullptr;
-    FontMeasurer* measurer = g_measurer;
     if (needLatin && measurer) {
-        const int dpi = measurer->DotsPerInch() > 0 ? measurer->DotsPerInch() : 96;
-        ctx.dpi = dpi;
         LogicalFont font;
         font.face = f.FontName;
-        font.height = h * dpi / 254;
+        font.height = h * ctx.dpi / 254;
         font.weight = f.Weight;
         font.italic = f.Italic != 0;
         if (s != 100) {
@@ -116,20 +136,17 @@ MeasuringContext MeasureRun(const CSentence& run) {
                 font.width = *avg * s / 100;
         }
         table = CachedLatinWidths(*measurer, font);
-        if (table) g_lastTable = *table;
+        if (table) g_lastTable = table;
+        g_last.valid = true;
+        g_last.face = f.FontName;
+        g_last.height = h;
+        g_last.weight = f.Weight;
+        g_last.italic = f.Italic != 0;
+        g_last.scale = s;
+        g_last.table = table;
     }
-    ctx.latin = table ? *table : g_lastTable;
-    for (int& w : ctx.latin) w += m * 10;
+    ctx.latin = table ? table : g_lastTable;
     return ctx;
-}
-
-int CellWidth(const MeasuringContext& ctx, const CSentence& run, int cell) {
-    if (cell < 0 || cell >= CellCount(run)) return 0;
-    const unsigned char c = CellByte(run.Text, cell);
-    if (c >= 0x80) return ctx.wideAdvance;
-    if (c >= 0x20 && c <= 0x7F) return ctx.latin[c - 0x20];
-    if (c == kInlineObjectCell && run.Format.FollowObj) return ctx.inlineObjectWidth;
-    return 0;
 }
 
 int RunNaturalWidth100(const CSentence& run) {

@@ -34,7 +34,9 @@ inline int RunContentHeight(const CSentence& run) {
 // A Latin run: its first cell after an optional paragraph mark is a printable
 // single-byte character, or it holds nothing else.
 bool IsLatinRun(const CSentence& run);
-int CellCount(const CSentence& run);
+inline int CellCount(const CSentence& run) {
+    return static_cast<int>(run.Text.size() / 2);
+}
 // The cell's first byte (cells are two bytes).
 inline unsigned char CellByte(const GbkString& text, int cell) {
     return static_cast<unsigned char>(text.data()[2 * cell]);
@@ -42,9 +44,12 @@ inline unsigned char CellByte(const GbkString& text, int cell) {
 
 struct MeasuringContext {
     int dpi = 254;
-    std::array<int, 96> latin{};  // 0.01 mm, CharMargin x 10 included
-    int wideAdvance = 0;          // 0.01 mm
-    int inlineObjectWidth = 0;    // 0.01 mm, the run's inline object
+    // The Latin width table of the run's font in 0.01 mm (owned by the font
+    // cache: valid while the run is measured), and CharMargin x 10 to add.
+    const std::array<int, 96>* latin = nullptr;
+    int margin100 = 0;
+    int wideAdvance = 0;        // 0.01 mm, CharMargin included
+    int inlineObjectWidth = 0;  // 0.01 mm, the run's inline object
     bool latinRun = true;
 };
 
@@ -52,7 +57,14 @@ struct MeasuringContext {
 // cannot be created (or no measurer) leaves the previous Latin table.
 MeasuringContext MeasureRun(const CSentence& run);
 // The width of cell `cell` of `run` in 0.01 mm.
-int CellWidth(const MeasuringContext& ctx, const CSentence& run, int cell);
+inline int CellWidth(const MeasuringContext& ctx, const CSentence& run, int cell) {
+    if (cell < 0 || cell >= CellCount(run)) return 0;
+    const unsigned char c = CellByte(run.Text, cell);
+    if (c >= 0x80) return ctx.wideAdvance;
+    if (c >= 0x20 && c <= 0x7F) return ctx.latin ? (*ctx.latin)[c - 0x20] + ctx.margin100 : 0;
+    if (c == kInlineObjectCell && run.Format.FollowObj) return ctx.inlineObjectWidth;
+    return 0;
+}
 // The width of all cells of a run in 0.01 mm, and in document units.
 int RunNaturalWidth100(const CSentence& run);
 inline int RunNaturalWidth(const CSentence& run) {

@@ -193,6 +193,9 @@ enum ControlProperty {
 
 class DocumentComponent : public QWidget {
     Q_OBJECT
+    // The menu file of context-menu mode 2 as a named property of the control
+    // ("menuFile"), for hosts that set properties by name.
+    Q_PROPERTY(QString menuFile READ MenuFile WRITE SetMenuFile)
 public:
     explicit DocumentComponent(QWidget* parent = nullptr);
     ~DocumentComponent() override;
@@ -275,6 +278,13 @@ public:
     QString PendingError() const;
 
     ComponentPrivate* Private() const { return d_.get(); }
+
+signals:
+    // The idle command-update notification: after every mouse press in the
+    // view, typed character, delete and cut the enabled and checked states of
+    // the commands may have changed; menus and toolbars ask IsCommandEnabled
+    // and IsCommandChecked again.
+    void commandStatesChanged();
 
 private:
     std::unique_ptr<ComponentPrivate> d_;

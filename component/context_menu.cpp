@@ -25,6 +25,14 @@ MenuItem Item(int command, const char* textUtf8, CommandTarget& target) {
     return item;
 }
 
+void UpdateStates(MenuItem& item, CommandTarget& target) {
+    for (MenuItem& child : item.children) UpdateStates(child, target);
+    if (!item.children.empty() || item.command == 0) return;
+    CommandState state;
+    item.enabled = target.OnUpdateCommand(item.command, state) && state.enabled;
+    item.checked = state.checked;
+}
+
 MenuItem Popup(const char* textUtf8, std::vector<MenuItem> children) {
     MenuItem item;
     item.text = Gbk(textUtf8);
@@ -80,6 +88,11 @@ std::vector<MenuItem> BuildBuiltInContextMenu(const std::vector<CBasicObj*>& sel
                  Item(kCmdWrapRight, "右边绕排(&F)", t)}));
             if (object->IsKindOf("CGroupObj")) menu.push_back(Item(kCmdUngroup, "取消组合(&G)", t));
         }
+        // Edited or not, the object then appends its own entries, whose
+        // states come from their update handlers like the others'.
+        const std::size_t own = menu.size();
+        selection.front()->AppendContextMenu(menu);
+        for (std::size_t i = own; i < menu.size(); ++i) UpdateStates(menu[i], t);
     } else if (selection.size() >= 2) {
         menu.push_back(Separator());
         menu.push_back(AlignMenu(t));

@@ -163,14 +163,20 @@ DocumentComponent::DocumentComponent(QWidget* parent) : QWidget(parent) {
         [this](const std::string& path) { return SaveDocument(QString::fromStdString(path)); });
 
     ComponentPrivate* d = d_.get();
-    connect(d->frameWidget, &FrameWidget::leftButtonDown, this,
-            [d] { d->Raise([](ComponentEventListener& l) { l.OnLeftButtonDown(); }); });
+    connect(d->frameWidget, &FrameWidget::leftButtonDown, this, [this, d] {
+        d->Raise([](ComponentEventListener& l) { l.OnLeftButtonDown(); });
+        emit commandStatesChanged();
+    });
     connect(d->frameWidget, &FrameWidget::doubleClicked, this,
             [d] { d->Raise([](ComponentEventListener& l) { l.OnDoubleClick(); }); });
     connect(d->frameWidget, &FrameWidget::leftButtonUp, this,
             [d] { d->Raise([](ComponentEventListener& l) { l.OnLeftButtonUp(); }); });
-    connect(d->frameWidget, &FrameWidget::rightButtonDown, this,
-            [d] { d->Raise([](ComponentEventListener& l) { l.OnRightButtonDown(); }); });
+    connect(d->frameWidget, &FrameWidget::rightButtonDown, this, [this, d] {
+        d->Raise([](ComponentEventListener& l) { l.OnRightButtonDown(); });
+        emit commandStatesChanged();
+    });
+    connect(d->frameWidget, &FrameWidget::textEdited, this,
+            [this] { emit commandStatesChanged(); });
     connect(d->frameWidget, &FrameWidget::contextMenuWanted, this, [d](QPoint desk) {
         d->ShowContextMenu(Point{desk.x(), desk.y()});
     });
@@ -216,6 +222,8 @@ bool DocumentComponent::SendCommand(int command) {
     if (handled) {
         // The overwrite mode's status text, and the repaint after text commands.
         if (CTableView* view = d_->CurrentView()) setStatusTip(ToQString(view->StatusText()));
+        // Delete and cut change what the other commands may do.
+        if (command == kCmdEditClear || command == kCmdEditCut) emit commandStatesChanged();
     }
     return handled;
 }

@@ -95,12 +95,21 @@ ViewHost* FrameWidget::ViewHostForNewView() {
     widget->SetFrame(frame_);
     widget->hide();
     viewWidgets_.emplace_back(widget);
+    // A press may make another page current: the rulers follow its edges.
+    auto rulersFollow = [this, widget] {
+        if (widget != CurrentViewWidget()) return;
+        hruler_->update();
+        vruler_->update();
+    };
+    connect(widget, &ViewWidget::leftButtonDown, this, rulersFollow);
+    connect(widget, &ViewWidget::rightButtonDown, this, rulersFollow);
     connect(widget, &ViewWidget::leftButtonDown, this, &FrameWidget::leftButtonDown);
     connect(widget, &ViewWidget::leftButtonUp, this, &FrameWidget::leftButtonUp);
     connect(widget, &ViewWidget::doubleClicked, this, &FrameWidget::doubleClicked);
     connect(widget, &ViewWidget::rightButtonDown, this, &FrameWidget::rightButtonDown);
     connect(widget, &ViewWidget::contextMenuWanted, this, &FrameWidget::contextMenuWanted);
     connect(widget, &ViewWidget::keyPressed, this, &FrameWidget::keyPressed);
+    connect(widget, &ViewWidget::textEdited, this, &FrameWidget::textEdited);
     connect(widget, &ViewWidget::cursorMoved, this, [this, widget](QPoint desk) {
         if (widget != CurrentViewWidget()) return;
         hruler_->SetMarker(desk.x());

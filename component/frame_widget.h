@@ -53,6 +53,8 @@ signals:
     void rightButtonDown();
     void contextMenuWanted(QPoint deskPos);
     void keyPressed(int virtualKey, bool ctrl);
+    // Text was typed or a key edited it in the current view.
+    void textEdited();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

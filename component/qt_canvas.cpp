@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "component/qt_text.h"
+#include "drawing/table_view.h"
 
 namespace corvane {
 
@@ -526,6 +527,66 @@ void QtCanvas::SetClipPolygon(const std::vector<Point>& points) {
 void QtCanvas::SetClipEllipse(const Rect& r) {
     painter_.setClipRegion(QRegion(ToQRect(r), QRegion::Ellipse),
                            painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+// --- the view's back buffer -----------------------------------------------------------
+
+void ViewBackBuffer::Invalidate(const QRect& client) {
+    stale_ += client;
+}
+
+void ViewBackBuffer::InvalidateAll() {
+    stale_ = QRegion(image_.rect());
+}
+
+void ViewBackBuffer::Paint(QPainter& target, const QRect& dirty, CTableView& view, Point scroll,
+                           QSize client, int dpi) {
+    if (client.isEmpty()) return;
+    if (image_.size() != client) {
+        image_ = QImage(client, QImage::Format_RGB32);
+        scroll_ = scroll;
+        stale_ = QRegion(image_.rect());
+    } else if (scroll != scroll_) {
+        // The picture moves with the scroll; the strip it leaves is drawn anew.
+        const QPoint shift(scroll_.x - scroll.x, scroll_.y - scroll.y);
+        QImage moved(client, QImage::Format_RGB32);
+        {
+            QPainter p(&moved);
+            p.drawImage(shift, image_);
+        }
+        image_ = std::move(moved);
+        const QRegion kept = QRegion(image_.rect()).intersected(image_.rect().translated(shift));
+        stale_ = stale_.translated(shift).intersected(kept) + (QRegion(image_.rect()) - kept);
+        scroll_ = scroll;
+    }
+    const QRect area = dirty.intersected(image_.rect());
+    if (area.isEmpty()) return;
+    const QRegion redraw = stale_.intersected(area);
+    if (!redraw.isEmpty()) {
+        const QRect r = redraw.boundingRect();
+        QPainter p(&image_);
+        p.setClipRect(r);
+        p.translate(-scroll.x, -scroll.y);
+        QtCanvas canvas(p, dpi);
+        view.Draw(canvas, Rect{r.left() + scroll.x, r.top() + scroll.y, r.right() + 1 + scroll.x,
+                               r.bottom() + 1 + scroll.y});
+        stale_ -= r;
+        ++draws_;
+    }
+    target.drawImage(area.topLeft(), image_, area);
+    if (!view.HasOutlines()) return;
+    const Rect bounds = view.OutlineBounds();
+    const QRect outlines(bounds.left - scroll.x, bounds.top - scroll.y, bounds.Width(),
+                         bounds.Height());
+    if (!outlines.intersects(area)) return;
+    target.save();
+    target.setClipRect(area);
+    target.translate(-scroll.x, -scroll.y);
+    {
+        QtCanvas canvas(target, dpi);
+        view.ReplayOutlines(canvas);
+    }
+    target.restore();
 }
 
 }  // namespace corvane

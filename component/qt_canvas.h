@@ -5,8 +5,10 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QRawFont>
+#include <QRegion>
 #include <memory>
 #include <vector>
 
@@ -50,7 +52,9 @@ public:
     void DrawText(int x, int y, const GbkString& text) override;
     Size TextExtent(const GbkString& text) override;
 
-    bool MonochromePrint() const override { return monochrome_; }
+    // The print setting "单色打印": printing and preview set it on the canvas
+    // they print through; it counts only on a printing canvas.
+    bool MonochromePrint() const override { return printing_ && monochrome_; }
     void SetMonochromePrint(bool on) { monochrome_ = on; }
     // Fonts never fail: a missing face falls back to a substitute.
     bool TrySetFont(const FontSpec& font) override;
@@ -111,6 +115,34 @@ private:
     std::shared_ptr<const FontEntry> fontEntry_;
     bool monochrome_ = false;
     std::vector<State> saved_;
+};
+
+// The view window's back buffer: the desk is drawn into an image and copied
+// to the window with one block transfer; only what was invalidated since is
+// drawn again, and a scroll moves the picture and draws the uncovered strip.
+// The tools' rubber-band outlines are painted over the copy, never into the
+// buffer, so they come and go without the page being drawn again.
+class CTableView;
+class ViewBackBuffer {
+public:
+    // Client rectangles (window pixels) whose picture is stale.
+    void Invalidate(const QRect& client);
+    void InvalidateAll();
+    // Paints the dirty client rectangle of a window `client` pixels large
+    // showing the desk from `scroll` on: its stale parts are drawn into the
+    // buffer first (view.Draw), then the rectangle is copied to the target,
+    // then the view's outlines are painted over it.
+    void Paint(QPainter& target, const QRect& dirty, CTableView& view, Point scroll, QSize client,
+               int dpi);
+    // How often the view has drawn into the buffer (tests, benchmarks).
+    int DrawCount() const { return draws_; }
+    const QImage& Image() const { return image_; }
+
+private:
+    QImage image_;
+    Point scroll_;
+    QRegion stale_;
+    int draws_ = 0;
 };
 
 }  // namespace corvane

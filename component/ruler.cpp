@@ -41,8 +41,24 @@ void Ruler::SetViewOffset(int offset) {
 
 void Ruler::SetMarker(int deskPos) {
     if (marker_ == deskPos) return;
+    // Only the old and the new marker's strips are painted again.
+    auto strip = [this](int desk) {
+        CTableView* view = source_ ? source_() : nullptr;
+        if (desk < 0 || !view || !view->Host()) return QRect();
+        const Point scroll = view->Host()->ScrollPosition();
+        const bool horizontal = orientation_ == Qt::Horizontal;
+        const int pos = desk - (horizontal ? scroll.x : scroll.y) + offset_;
+        return horizontal ? QRect(pos - 1, 0, 3, height()) : QRect(0, pos - 1, width(), 3);
+    };
+    const QRect before = strip(marker_);
     marker_ = deskPos;
-    update();
+    const QRect after = strip(marker_);
+    if (before.isNull() && after.isNull()) {
+        update();
+        return;
+    }
+    if (!before.isNull()) update(before);
+    if (!after.isNull()) update(after);
 }
 
 int Ruler::PixelsPerCentimetre() const {

@@ -443,7 +443,8 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
         emit textEdited();
         return;
     }
-    bool edited = view->OnKeyDown(vk);
+    // A text box being edited takes the editing keys before the view.
+    bool edited = EditedObjectKey(view, vk) != 0 || view->OnKeyDown(vk);
     // Printable characters arrive as text; the editing keys (Tab, Enter,
     // Backspace) are keys only.
     const QString text = event->text();
@@ -464,7 +465,7 @@ void ViewWidget::TypeString(const QString& text) {
         if (b < 0x20) continue;  // line ends of a committed text are not typed
         cells += CellsFromKeyboard(b);
     }
-    if (!cells.empty()) view->TypeText(cells);
+    if (!cells.empty() && !TypeIntoEditedObject(view, cells)) view->TypeText(cells);
 }
 
 void ViewWidget::inputMethodEvent(QInputMethodEvent* event) {

@@ -146,7 +146,7 @@ void CWorkForm::NameUnnamedObjects() {
     }
 }
 
-bool CWorkForm::LayoutColumns(CTablePage& page) {
+bool CWorkForm::LayoutColumns(CTablePage& page, int firstNewId) {
     const int n = std::max(1, PageColNum);
     const int g = PageColInterval;
     const int w = (PageWidth - (n - 1) * g - PageRightMargin - PageLeftMargin) / n;
@@ -171,7 +171,7 @@ bool CWorkForm::LayoutColumns(CTablePage& page) {
                 break;
             }
             frame->SetRect(x, y, x + w, y + h);
-            frame->SetTextFlowIndex(MaxBodyTextId() + 1);
+            frame->SetTextFlowIndex(firstNewId >= 0 ? firstNewId++ : MaxBodyTextId() + 1);
             frame->ClearRows();
             page.BodyTexts.push_back(std::move(frame));
         }

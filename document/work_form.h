@@ -116,7 +116,9 @@ public:
     // Lays out the body text frames of one page as PageColNum columns; creates
     // missing frames (CTextObj, through the class registry). False when a frame
     // is needed and no CTextObj class is registered.
-    bool LayoutColumns(CTablePage& page);
+    // `firstNewId` numbers the frames it creates (MaxBodyTextId() + 1 when
+    // negative), for a caller that already knows the worksheet's last one.
+    bool LayoutColumns(CTablePage& page, int firstNewId = -1);
 
     // Re-pagination after a page setup change (redistribute frames when the
     // column count changed, lay out, renumber, drop trailing empty pages).

@@ -5,6 +5,7 @@
 #include "document/table_page.h"
 #include "drawing/table_view.h"
 #include "drawing/text_tool.h"
+#include "text/text_obj.h"
 
 namespace corvane {
 
@@ -151,10 +152,92 @@ void Repaint(CTableView* view, CBasicObj* object) {
 
 }  // namespace
 
+// --- free text objects being edited -------------------------------------------------
+
+CTextObj* EditedTextObject(CTableView* view) {
+    if (!view || view->Selection().size() != 1) return nullptr;
+    auto* text = dynamic_cast<CTextObj*>(view->Selection().front());
+    if (!text || text->GetTextFlowIndex() >= 0 || !text->IsActive()) return nullptr;
+    return text;
+}
+
+bool StartTextEditing(CTableView* view, CBasicObj* object) {
+    auto* text = dynamic_cast<CTextObj*>(object);
+    if (!view || !text || text->GetTextFlowIndex() >= 0) return false;
+    if (text->IsActive()) return true;
+    if (text->GetLock() != 0 || view->ProtectType() == 1) return false;
+    if (view->TextTool().HasBodySelection(view)) view->TextTool().ClearSelection(view, true);
+    text->Activate(view);
+    text->Anchor = TextPos::None();
+    text->SetCaretByte(text->TotalBytes());
+    text->Invalidate(view, true);
+    return true;
+}
+
+void EndTextEditing(CTableView* view) {
+    if (!view) return;
+    for (CBasicObj* object : view->Selection()) {
+        auto* text = dynamic_cast<CTextObj*>(object);
+        if (!text || text->GetTextFlowIndex() >= 0 || !text->IsActive()) continue;
+        text->ClearSelection(view, true);
+        text->Deactivate(view);
+        text->Invalidate(view, true);
+        view->HideCaret();
+    }
+}
+
+int EditedObjectKey(CTableView* view, int virtualKey) {
+    CTextObj* text = EditedTextObject(view);
+    if (!text) return 0;
+    switch (virtualKey) {
+        case kVkBack:
+        case kVkTab:
+        case kVkReturn:
+        case kVkShift:
+        case kVkEnd:
+        case kVkHome:
+        case kVkLeft:
+        case kVkUp:
+        case kVkRight:
+        case kVkDown:
+        case kVkDelete:
+            text->OnKeyDown(view, virtualKey);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int TypeIntoEditedObject(CTableView* view, const GbkString& cells) {
+    CTextObj* text = EditedTextObject(view);
+    if (!text || cells.empty()) return 0;
+    if (view->ProtectType() == 1) return 1;
+    text->TypeText(view, cells);
+    return 1;
+}
+
+// --- the selection tool's share for now ---------------------------------------------
+
 void CSelectTool::OnLButtonDown(CTableView* view, unsigned flags, int x, int y) {
     if (!view) return;
     auto& selection = view->Selection();
-    CBasicObj* object = PageObjectAt(view, Point{x, y});
+    const Point p{x, y};
+    // One selected free text object under the point gets the press: being
+    // edited it places its caret or starts a selection; otherwise, unlocked
+    // and clicked without Shift or Control, it starts text editing.
+    if (selection.size() == 1) {
+        auto* text = dynamic_cast<CTextObj*>(selection.front());
+        if (text && text->GetTextFlowIndex() < 0 && text->GetRect().Normalized().Contains(p)) {
+            if (text->IsActive() ||
+                (!(flags & (kMkShift | kMkControl)) && StartTextEditing(view, text))) {
+                CDrawTool::OnLButtonDown(view, flags, x, y);
+                text->OnLButtonDown(view, flags, p);
+                return;
+            }
+        }
+    }
+    EndTextEditing(view);
+    CBasicObj* object = PageObjectAt(view, p);
     if (object) {
         if (view->TextTool().HasBodySelection(view)) view->TextTool().ClearSelection(view, true);
         const bool selected = view->IsSelected(object);
@@ -219,7 +302,49 @@ void CSelectTool::OnLButtonDblClk(CTableView* view, unsigned flags, int x, int y
         }
         return;
     }
-    if (selection.size() == 1) selection.front()->OnLButtonDblClk(view, flags, x, y);
+    if (selection.size() != 1) return;
+    // A free text object starts text editing and selects the word there.
+    if (auto* text = dynamic_cast<CTextObj*>(selection.front());
+        text && text->GetTextFlowIndex() < 0) {
+        if (!StartTextEditing(view, text)) return;
+        const Point p{x, y};
+        text->OnLButtonDown(view, flags, p);
+        text->OnLButtonDblClk(view, flags, p);
+        ButtonDown = true;
+        view->SetMouseCapture(true);
+        return;
+    }
+    selection.front()->OnLButtonDblClk(view, flags, x, y);
+}
+
+void CSelectTool::OnMouseMove(CTableView* view, unsigned flags, int x, int y) {
+    CTextObj* text = EditedTextObject(view);
+    if (text && ButtonDown && (flags & kMkLButton)) {
+        CheckAutoScroll(view);
+        LastPoint = Point{x, y};
+        text->OnMouseMove(view, flags, Point{x, y});
+        return;
+    }
+    if (text && text->GetRect().Normalized().Contains(Point{x, y})) {
+        view->SetToolCursor(kIBeamCursor);
+        return;
+    }
+    CDrawTool::OnMouseMove(view, flags, x, y);
+}
+
+void CSelectTool::OnLButtonUp(CTableView* view, unsigned flags, int x, int y) {
+    CTextObj* text = EditedTextObject(view);
+    const bool wasDown = ButtonDown;
+    CDrawTool::OnLButtonUp(view, flags, x, y);
+    if (text && wasDown) text->OnLButtonUp(view, flags, Point{x, y});
+}
+
+int CSelectTool::OnKeyDown(CTableView* view, int virtualKey) {
+    return EditedObjectKey(view, virtualKey);
+}
+
+int CSelectTool::TypeText(CTableView* view, const GbkString& cells) {
+    return TypeIntoEditedObject(view, cells);
 }
 
 }  // namespace corvane

@@ -12,7 +12,9 @@
 
 namespace corvane {
 
+class CBasicObj;
 class CTableView;
+class CTextObj;
 
 // Commands that choose the current tool.
 inline constexpr int kCmdObjectMode = 33296;     // object-selection mode on and off
@@ -94,7 +96,17 @@ public:
     // is cleared, the text tool becomes current and receives the press.
     void OnLButtonDown(CTableView* view, unsigned flags, int x, int y) override;
     void OnRButtonDown(CTableView* view, unsigned flags, int x, int y) override;
+    // With one free text object selected: a press inside it starts text
+    // editing (unlocked, without Shift or Control) or, while it is edited,
+    // goes to it, and so do the moves and the release that follow; a
+    // double-click starts editing and selects the word. A press anywhere
+    // else ends the editing.
     void OnLButtonDblClk(CTableView* view, unsigned flags, int x, int y) override;
+    void OnMouseMove(CTableView* view, unsigned flags, int x, int y) override;
+    void OnLButtonUp(CTableView* view, unsigned flags, int x, int y) override;
+    // The keys and the typing of a free text object being edited.
+    int OnKeyDown(CTableView* view, int virtualKey) override;
+    int TypeText(CTableView* view, const GbkString& cells) override;
 };
 
 class CRectTool : public CDrawTool {
@@ -114,6 +126,22 @@ public:
     explicit CPolyLineTool(int kind) : CDrawTool(kind) {}
     const char* ClassName() const override { return "CPolyLineTool"; }
 };
+
+// Free text objects (text boxes; not body text frames) being edited.
+// The single selected free text object while it is being edited, or nullptr.
+CTextObj* EditedTextObject(CTableView* view);
+// Activates a free text object for editing (its caret at the end of its
+// text); false for a locked one, under read-only protection, or for what is
+// not a free text object. True at once when it is already edited.
+bool StartTextEditing(CTableView* view, CBasicObj* object);
+// Deactivates every selected free text object being edited: its selection
+// goes and the caret is hidden.
+void EndTextEditing(CTableView* view);
+// A key or typed cells for the edited free text object; 1 when it took them
+// (the editing keys and all typing), 0 when none is edited or the key is
+// not an editing key.
+int EditedObjectKey(CTableView* view, int virtualKey);
+int TypeIntoEditedObject(CTableView* view, const GbkString& cells);
 
 // The kinds of the program's tool instances, in list order.
 const std::vector<int>& RectToolKinds();

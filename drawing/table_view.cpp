@@ -1,6 +1,7 @@
 #include "drawing/table_view.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "document/commands.h"
 #include "document/object_serializer.h"
@@ -12,6 +13,7 @@
 #include "drawing/draw_tool.h"
 #include "drawing/object_undo.h"
 #include "drawing/text_tool.h"
+#include "text/document_layout.h"
 #include "text/emend.h"
 #include "text/keyboard_input.h"
 #include "text/text_clipboard.h"
@@ -36,6 +38,152 @@ int UndoLimit(const COFrame& frame) {
 }
 }  // namespace
 
+// The rubber-band outlines of the tools: each shape drawn on this canvas is
+// kept in desk coordinates with its pen and brush; a shape drawn a second time
+// is taken away, as an exclusive-or pen would take it off the screen. Text
+// and images have no outline and are ignored.
+class OutlineLayer : public Canvas {
+public:
+    enum class Kind { Line, Rect, Ellipse, RoundRect, Polyline, Polygon, Invert };
+    struct Shape {
+        Kind kind;
+        std::vector<Point> points;  // desk pixels; two corners for rectangles
+        Pen pen;
+        Brush brush;
+        RasterOp rop;
+        Size corner;  // round rectangles
+        friend bool operator==(const Shape&, const Shape&) = default;
+    };
+    std::function<void(const Rect&)> changed;
+
+    const std::vector<Shape>& Shapes() const { return shapes_; }
+    void Clear() {
+        const Rect bounds = Bounds();
+        shapes_.clear();
+        if (!bounds.IsEmpty() && changed) changed(bounds);
+    }
+    Rect Bounds() const {
+        Rect all;
+        for (const Shape& s : shapes_) all = all.United(ShapeBounds(s));
+        return all;
+    }
+    void Replay(Canvas& canvas) const {
+        for (const Shape& s : shapes_) {
+            canvas.Save();
+            canvas.SetRasterOp(s.rop == RasterOp::CopyPen ? RasterOp::XorPen : s.rop);
+            canvas.SetPen(s.pen);
+            canvas.SetBrush(s.brush);
+            const Rect r = s.points.size() >= 2
+                               ? Rect{s.points[0].x, s.points[0].y, s.points[1].x, s.points[1].y}
+                               : Rect{};
+            switch (s.kind) {
+                case Kind::Line:
+                    canvas.DrawLine(s.points[0], s.points[1]);
+                    break;
+                case Kind::Rect:
+                    canvas.DrawRect(r);
+                    break;
+                case Kind::Ellipse:
+                    canvas.DrawEllipse(r);
+                    break;
+                case Kind::RoundRect:
+                    canvas.DrawRoundRect(r, s.corner.cx, s.corner.cy);
+                    break;
+                case Kind::Polyline:
+                    canvas.DrawPolyline(s.points);
+                    break;
+                case Kind::Polygon:
+                    canvas.DrawPolygon(s.points);
+                    break;
+                case Kind::Invert:
+                    canvas.InvertRect(r);
+                    break;
+            }
+            canvas.Restore();
+        }
+    }
+
+    // Origin of the coordinates drawn from now on (desk pixels); forgets any
+    // state a caller left saved.
+    void Begin(Point origin) {
+        saved_.clear();
+        state_ = State{};
+        state_.origin = origin;
+    }
+    void Save() override { saved_.push_back(state_); }
+    void Restore() override {
+        if (saved_.empty()) return;
+        state_ = saved_.back();
+        saved_.pop_back();
+    }
+    void Translate(int dx, int dy) override {
+        state_.origin.x += dx;
+        state_.origin.y += dy;
+    }
+    void SetClipRect(const Rect&) override {}
+    void SetRasterOp(RasterOp op) override { state_.rop = op; }
+    void SetPen(const Pen& pen) override { state_.pen = pen; }
+    void SetBrush(const Brush& brush) override { state_.brush = brush; }
+    void SetFont(const FontSpec&) override {}
+    void SetTextColour(Colour) override {}
+    void SetTransparentText(bool) override {}
+    void FillRect(const Rect&, Colour) override {}
+    void DrawRect(const Rect& r) override { Toggle(Kind::Rect, Corners(r)); }
+    void DrawEllipse(const Rect& r) override { Toggle(Kind::Ellipse, Corners(r)); }
+    void DrawRoundRect(const Rect& r, int cw, int ch) override {
+        Toggle(Kind::RoundRect, Corners(r), Size{cw, ch});
+    }
+    void DrawLine(Point a, Point b) override { Toggle(Kind::Line, Moved({a, b})); }
+    void DrawPolyline(const std::vector<Point>& points) override {
+        if (points.size() >= 2) Toggle(Kind::Polyline, Moved(points));
+    }
+    void DrawPolygon(const std::vector<Point>& points) override {
+        if (points.size() >= 3) Toggle(Kind::Polygon, Moved(points));
+    }
+    void InvertRect(const Rect& r) override { Toggle(Kind::Invert, Corners(r)); }
+    void DrawText(int, int, const GbkString&) override {}
+    Size TextExtent(const GbkString&) override { return Size{}; }
+
+private:
+    struct State {
+        Point origin;
+        Pen pen{0xFFFFFF, 1, PenStyle::Dot};
+        Brush brush{true, 0xFFFFFF, 99};
+        RasterOp rop = RasterOp::XorPen;
+    };
+    std::vector<Point> Moved(std::vector<Point> points) const {
+        for (Point& p : points) p = Point{p.x + state_.origin.x, p.y + state_.origin.y};
+        return points;
+    }
+    std::vector<Point> Corners(const Rect& r) const {
+        return Moved({Point{r.left, r.top}, Point{r.right, r.bottom}});
+    }
+    static Rect ShapeBounds(const Shape& s) {
+        Rect r{s.points[0].x, s.points[0].y, s.points[0].x, s.points[0].y};
+        for (const Point& p : s.points) {
+            r.left = std::min(r.left, p.x);
+            r.top = std::min(r.top, p.y);
+            r.right = std::max(r.right, p.x);
+            r.bottom = std::max(r.bottom, p.y);
+        }
+        const int pad = std::max(1, s.pen.width) + 1;  // the pen stands on the edge
+        return r.Inflated(pad);
+    }
+    void Toggle(Kind kind, std::vector<Point> points, Size corner = {}) {
+        Shape shape{kind, std::move(points), state_.pen, state_.brush, state_.rop, corner};
+        auto it = std::find(shapes_.begin(), shapes_.end(), shape);
+        const Rect bounds = ShapeBounds(shape);
+        if (it != shapes_.end())
+            shapes_.erase(it);
+        else
+            shapes_.push_back(std::move(shape));
+        if (changed) changed(bounds);
+    }
+    State state_;
+    std::vector<State> saved_;
+    std::vector<Shape> shapes_;
+};
+
 CTableView::CTableView(COFrame& frame, CWorkForm* workForm, int controlId, ViewHost* host)
     : frame_(frame),
       workForm_(workForm),
@@ -44,6 +192,8 @@ CTableView::CTableView(COFrame& frame, CWorkForm* workForm, int controlId, ViewH
       undo_(std::make_unique<UndoManager>(&frame.Document(), UndoLimit(frame))),
       textTool_(std::make_unique<CTextTool>()),
       currentTool_(CDrawTool::SelectTool()) {
+    outlines_ = std::make_unique<OutlineLayer>();
+    outlines_->changed = [this](const Rect& desk) { NotifyOutlines(desk); };
     SetObjectViewResolver(&ResolveTableView);
     undo_->SetStepHandler([this](bool) { Redraw(); });
     TakeWorksheetZoom();
@@ -72,6 +222,8 @@ void CTableView::Attach(CWorkForm* workForm) {
     workForm_ = workForm;
     currentPage_ = 0;
     selection_.clear();
+    cellRange_.reset();
+    outlines_->Clear();
     textTool_ = std::make_unique<CTextTool>();
     currentTool_ = CDrawTool::SelectTool();
     undo_->ClearUndo();
@@ -254,6 +406,15 @@ void CTableView::Arrange() {
 }
 
 void CTableView::PlaceVisiblePages() {
+    // Texts whose layout is pending are laid out first; a layout that adds or
+    // removes pages changes the arrangement.
+    if (workForm_) {
+        const int pages = workForm_->PageCount();
+        if (LayoutMarkedTexts(*workForm_, this) && workForm_->PageCount() != pages) {
+            currentPage_ = std::min(currentPage_, workForm_->PageCount() - 1);
+            Arrange();
+        }
+    }
     visiblePages_.clear();
     const Size client = host_ ? host_->ClientSize() : Size{};
     const int w = cellWidth_, h = cellHeight_;
@@ -391,6 +552,11 @@ void CTableView::DrawPage(Canvas& canvas, int index, const Rect& r, int dpi, boo
 
 void CTableView::Draw(Canvas& canvas, const Rect& clip) {
     if (!workForm_) return;
+    // A text marked for a new layout is laid out before it is drawn.
+    if (NeedsLayout()) {
+        PlaceVisiblePages();
+        UpdateScrollSizes();
+    }
     const int dpi = canvas.IsPrinting() ? canvas.DotsPerInch() : Dpi();
     canvas.Save();
     canvas.SetClipRect(clip);
@@ -402,14 +568,104 @@ void CTableView::Draw(Canvas& canvas, const Rect& clip) {
         canvas.FillRect(r.Offset(kShadowOffset, kShadowOffset), kShadowColour);
         DrawPage(canvas, i, r, dpi, true);
     }
-    // After the pages: the text tool's selection over the body text.
+    // After the pages: the current object's editing frame, the text tool's
+    // selection over the body text, the current cell range.
+    if (CBasicObj* edited = EditedObject()) {
+        const int page = edited->OwnerPageIndex();
+        if (page >= 0 && page < workForm_->PageCount()) {
+            const Rect r = PageDeviceRect(page);
+            const Point o = edited->AncestorOffset();
+            const Rect box = DocumentToPixels(edited->GetRect().Normalized().Offset(o.x, o.y))
+                                 .Offset(r.left, r.top)
+                                 .Inflated(kEditFrameGap);
+            if (box.Inflated(1).Intersects(clip)) {
+                canvas.SetPen(Pen{kEditFrameColour, 1, PenStyle::Dot});
+                canvas.SetBrush(Brush{true, 0xFFFFFF, 99});
+                canvas.DrawRect(box);
+            }
+        }
+    }
     if (textTool_) {
         for (int i = 0; i < workForm_->PageCount(); ++i) {
             const Rect r = PageDeviceRect(i);
             if (r.Intersects(clip)) textTool_->DrawHighlight(this, canvas, i, Point{r.left, r.top});
         }
     }
+    if (cellRange_ && cellRange_->page >= 0 && cellRange_->page < workForm_->PageCount()) {
+        const Rect r = PageDeviceRect(cellRange_->page);
+        const Rect box = DocumentToPixels(cellRange_->units.Normalized()).Offset(r.left, r.top);
+        canvas.SetPen(Pen{kCellRangeColour, 1, PenStyle::Solid});
+        canvas.SetBrush(Brush{true, 0xFFFFFF, 99});
+        canvas.DrawRect(box);
+    }
     canvas.Restore();
+}
+
+bool CTableView::NeedsLayout() const {
+    if (!workForm_) return false;
+    if (workForm_->PageHeader && workForm_->PageHeader->NeedsRelayout()) return true;
+    if (workForm_->PageFooter && workForm_->PageFooter->NeedsRelayout()) return true;
+    for (const auto& page : workForm_->Pages) {
+        for (const auto& frame : page->BodyTexts)
+            if (frame->NeedsRelayout()) return true;
+        for (const auto& obj : page->Objects)
+            if (obj->NeedsRelayout()) return true;
+    }
+    return false;
+}
+
+CBasicObj* CTableView::EditedObject() const {
+    if (selection_.empty() || !selection_.front() || !selection_.front()->IsActive())
+        return nullptr;
+    return selection_.front();
+}
+
+void CTableView::SetCurrentCellRange(std::optional<CellRange> range) {
+    auto area = [this](const std::optional<CellRange>& c) {
+        if (!c) return Rect{};
+        const Rect r = PageDeviceRect(c->page);
+        return DocumentToPixels(c->units.Normalized()).Offset(r.left, r.top).Inflated(2);
+    };
+    const Rect before = area(cellRange_);
+    cellRange_ = std::move(range);
+    const Rect after = area(cellRange_);
+    if (!host_) return;
+    if (!before.IsEmpty()) host_->Invalidate(before);
+    if (!after.IsEmpty()) host_->Invalidate(after);
+}
+
+// --- rubber-band outlines ------------------------------------------------------------
+
+Canvas& CTableView::OutlineCanvas() {
+    outlines_->Begin(PageOrigin(currentPage_));
+    return *outlines_;
+}
+
+void CTableView::ReplayOutlines(Canvas& canvas) const {
+    outlines_->Replay(canvas);
+}
+
+void CTableView::ClearOutlines() {
+    outlines_->Clear();
+}
+
+bool CTableView::HasOutlines() const {
+    return !outlines_->Shapes().empty();
+}
+
+Rect CTableView::OutlineBounds() const {
+    return outlines_->Bounds();
+}
+
+void CTableView::SetOutlineListener(std::function<void(const Rect& desk)> listener) {
+    outlineListener_ = std::move(listener);
+}
+
+void CTableView::NotifyOutlines(const Rect& desk) {
+    if (outlineListener_)
+        outlineListener_(desk);
+    else if (host_)
+        host_->Invalidate(desk);
 }
 
 void CTableView::RenderPage(Canvas& canvas, int index, int zoom, int dpi) {

@@ -3,6 +3,7 @@
 // a Canvas and talks to its window through a ViewHost.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,8 @@ class CTablePage;
 class CTextTool;
 class UndoManager;
 class UndoRecord;
+
+class OutlineLayer;
 
 class CTableView : public CommandTarget, public ObjectView {
 public:
@@ -166,6 +169,44 @@ public:
     void StartAutoScroll();
     void StopAutoScroll();
 
+    // --- what is drawn after the pages -----------------------------------------
+    // The current cell range of the current table, in document units of its
+    // page; the table reports it while it is current and takes it back
+    // (nullopt) when it stops being current. Drawn as a 1-pixel red rectangle.
+    struct CellRange {
+        int page = 0;
+        Rect units;
+    };
+    static constexpr Colour kCellRangeColour = 0x0000FF;  // red
+    void SetCurrentCellRange(std::optional<CellRange> range);
+    const std::optional<CellRange>& CurrentCellRange() const { return cellRange_; }
+    // The current object while it is being edited: the primary selected
+    // object when it is active, else none. Its editing frame, a dotted grey
+    // rectangle 3 pixels outside its device rectangle, is drawn after the pages.
+    CBasicObj* EditedObject() const;
+    static constexpr Colour kEditFrameColour = 0x808080;
+    static constexpr int kEditFrameGap = 3;
+
+    // --- rubber-band outlines --------------------------------------------------
+    // The tools draw their move and resize outlines (exclusive-or pen) on the
+    // canvas this returns, in device pixels of the current page (its origin
+    // at the page's top-left corner, as objects draw); kept in desk pixels. Drawing a shape that is
+    // already there takes it away again, as the exclusive-or pen does on paper; the outlines are
+    // kept apart from the page, so showing and removing them never repaints the page: the window
+    // paints them over its back buffer (ReplayOutlines) and is told the changed area through the
+    // listener.
+    Canvas& OutlineCanvas();
+    // Draws the outlines now shown over whatever the canvas holds.
+    void ReplayOutlines(Canvas& canvas) const;
+    // Removes every outline (a drag ended or was cancelled).
+    void ClearOutlines();
+    bool HasOutlines() const;
+    // Desk rectangle covered by the outlines (empty when none).
+    Rect OutlineBounds() const;
+    // Told the desk area whose outlines changed; without one the host's
+    // Invalidate is used, which repaints the page there as well.
+    void SetOutlineListener(std::function<void(const Rect& desk)> listener);
+
     // --- the drawing tools ----------------------------------------------------
     // The current tool: the selection tool unless a drawing command is
     // pending or the text tool took over (a press in body text, leaving
@@ -255,6 +296,12 @@ private:
     // The percent SetZoom gives for the mode, clamped; none without a
     // worksheet, for an unknown mode or for a page of no size.
     std::optional<int> ComputeZoom(int mode, int a) const;
+    void NotifyOutlines(const Rect& desk);
+    // Whether a text of the worksheet waits for a new layout.
+    bool NeedsLayout() const;
+    std::optional<CellRange> cellRange_;
+    std::unique_ptr<OutlineLayer> outlines_;
+    std::function<void(const Rect&)> outlineListener_;
     int renderingPage_ = -1;  // RenderPage: this page stands at (0, 0)
     bool showPageFrames_ = true;
     int zoomMode_ = 1;

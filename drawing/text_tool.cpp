@@ -50,6 +50,22 @@ CBasicObj* FloatingObjectAt(CTableView* view, Point p) {
     return nullptr;
 }
 
+// Undoing or redoing a body text edit puts the caret back in its frame; the
+// tool's own copy of the caret follows it through the view's undo manager.
+// The handler reaches the tool through the view, which owns both.
+void FollowUndoCaret(CTableView* view) {
+    UndoManager* undo = view ? UndoManagerOf(view) : nullptr;
+    if (!undo || undo->HasBodyCaretHandler()) return;
+    undo->SetBodyCaretHandler([view](int absolute) {
+        CTextTool& tool = view->TextTool();
+        tool.ClearSelection(view, false);
+        tool.Caret = tool.FromAbsolute(view, absolute);
+        if (tool.Caret.IsNone()) tool.Caret = BodyPos(0, 0, 0, 0);
+        tool.UpdateCaret(view);
+        tool.TakeTypingFormat(view);
+    });
+}
+
 }  // namespace
 
 CTextTool::CTextTool() : CDrawTool(-1, false) {}
@@ -536,6 +552,7 @@ std::vector<std::unique_ptr<CTextRow>> CTextTool::SelectedRows(CTableView* view)
 
 bool CTextTool::DeleteBodySelection(CTableView* view) {
     if (!HasNonEmptySelection(view) || IsProtected(view)) return false;
+    FollowUndoCaret(view);
     auto [start, end] = OrderedSelection();
     const int from = AbsolutePosition(view, start), to = AbsolutePosition(view, end);
     if (from < 0 || to <= from) return false;
@@ -555,6 +572,7 @@ bool CTextTool::DeleteBodySelection(CTableView* view) {
 void CTextTool::DropSelection(CTableView* view, unsigned flags, CTextObj* target,
                               const BodyPos& pos) {
     (void)target;
+    FollowUndoCaret(view);
     auto [start, end] = OrderedSelection();
     const int selFrom = AbsolutePosition(view, start), selTo = AbsolutePosition(view, end);
     int drop = AbsolutePosition(view, pos);
@@ -645,6 +663,7 @@ int CTextTool::OnKeyDown(CTableView* view, int key) {
             return 0;
     }
     if (IsProtected(view) && view->ProtectType() == 1) return 1;
+    FollowUndoCaret(view);
     if (HasNonEmptySelection(view)) {
         DeleteBodySelection(view);
         if (key == kVkBack || key == kVkDelete) {
@@ -801,6 +820,7 @@ void CTextTool::EditKey(CTableView* view, int key) {
 
 int CTextTool::TypeText(CTableView* view, const GbkString& cells) {
     if (!view || cells.empty()) return 0;
+    FollowUndoCaret(view);
     if (HasNonEmptySelection(view))
         DeleteBodySelection(view);
     else
@@ -835,6 +855,7 @@ CharFormat CTextTool::CommandFormat(CTableView* view) const {
 void CTextTool::Paste(CTableView* view) {
     Clipboard* clipboard = ClipboardOf(view);
     if (!view || !clipboard || IsProtected(view)) return;
+    FollowUndoCaret(view);
     ClipboardText text = ReadClipboardText(*clipboard, PrompterOf(view), MessageCaptionOf(view));
     if (!text.rows && !text.plain) return;
     if (HasNonEmptySelection(view))
@@ -918,6 +939,7 @@ void CTextTool::ApplyCharAttribute(CTableView* view, int id, const TextAttrValue
         if (CTextObj* frame = CaretFrame(view)) frame->DefaultFormat = TypingFormat;
         return;
     }
+    FollowUndoCaret(view);
     auto [start, end] = NormalisedSelection(view);
     const int from = AbsolutePosition(view, start), to = AbsolutePosition(view, end);
     if (CWorkForm* form = view->WorkForm(); form && from >= 0 && to > from)

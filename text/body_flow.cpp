@@ -54,7 +54,9 @@ CTextObj* NextBodyFrame(const CTextObj& frame, bool create) {
     if (!found && !last) found = form->GetBodyText(next);
     if (!found && create) {
         CTablePage* page = form->AddPage(std::make_unique<CTablePage>());
-        if (!form->LayoutColumns(*page)) return nullptr;
+        // After the last frame of the last page the new frames number on
+        // from it; elsewhere the worksheet's highest number decides.
+        if (!form->LayoutColumns(*page, last ? next : -1)) return nullptr;
         // A page added after the last one numbers its frames on from the
         // worksheet's last frame; the worksheet is renumbered only when that
         // does not give the frame wanted.

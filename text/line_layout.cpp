@@ -1,8 +1,12 @@
 #include "text/line_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "document/table_page.h"
 #include "document/units.h"
@@ -10,7 +14,24 @@
 #include "text/break_rules.h"
 #include "text/text_classes.h"
 
+// Under AddressSanitizer poured runs are freed rather than reused, so that a
+// pointer kept to a run across a layout is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVANE_REUSE_RUNS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVANE_REUSE_RUNS 0
+#endif
+#endif
+#ifndef CORVANE_REUSE_RUNS
+#define CORVANE_REUSE_RUNS 1
+#endif
+
 namespace corvane {
+
+namespace {
+constexpr bool kReuseRuns = CORVANE_REUSE_RUNS != 0;
+}  // namespace
 
 namespace {
 
@@ -207,6 +228,92 @@ int FirstLineIndent(const CTextObj& obj, const ParaFormat& para, int fontHeight)
     return std::max(m, 0);
 }
 
+// --- layout stamps ------------------------------------------------------------
+// A body text frame remembers a fingerprint of the rows its last layout left
+// (their cells, formats and rectangles, and the frame's measures). When rows
+// arrive from the previous frame and the frame's own rows still match it, the
+// own rows are a finished layout: the pour may stop at the first paragraph
+// of them it reaches at a row start, and the rest only moves down.
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    return h ^ (v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
+}
+
+std::uint64_t MixRect(std::uint64_t h, const Rect& r) {
+    h = Mix(h, static_cast<std::uint32_t>(r.left));
+    h = Mix(h, static_cast<std::uint32_t>(r.top));
+    h = Mix(h, static_cast<std::uint32_t>(r.right));
+    return Mix(h, static_cast<std::uint32_t>(r.bottom));
+}
+
+std::uint64_t MixText(std::uint64_t h, const GbkString& s) {
+    return Mix(h, std::hash<std::string_view>{}(std::string_view(s.data(), s.size())));
+}
+
+// The fingerprint of rows from..end with the frame's measures; 0 when a row
+// holds an inline object (its size may change without its run changing).
+std::uint64_t RowsStamp(const CTextObj& obj, std::size_t from) {
+    const TextObjFormat& of = obj.Content.ObjFormat;
+    std::uint64_t h = 0x51ED270B27F6A1C3ULL;
+    h = Mix(h, static_cast<std::uint32_t>(obj.GetSize().cx));
+    h = Mix(h, static_cast<std::uint32_t>(obj.GetSize().cy));
+    h = Mix(h, static_cast<std::uint32_t>(of.LeftMargin));
+    h = Mix(h, static_cast<std::uint32_t>(of.TopMargin));
+    h = Mix(h, static_cast<std::uint32_t>(of.RightMargin));
+    const auto& rows = obj.Content.Rows;
+    for (std::size_t i = from; i < rows.size(); ++i) {
+        const CTextRow& row = *rows[i];
+        h = MixRect(h, row.GetRect());
+        h = Mix(h, static_cast<std::uint32_t>(row.Para.LineSpace));
+        h = Mix(h, static_cast<std::uint32_t>(row.Para.Alignment));
+        h = Mix(h, static_cast<std::uint32_t>(row.Para.VerAlignment));
+        h = Mix(h, static_cast<std::uint32_t>(row.Para.FirstLineIndent));
+        h = Mix(h, static_cast<std::uint32_t>(row.Wrapped));
+        h = Mix(h, row.Runs.size());
+        for (const auto& run : row.Runs) {
+            const CharFormat& f = run->Format;
+            if (f.FollowObj) return 0;
+            h = MixRect(h, run->GetRect());
+            h = MixText(h, run->Text);
+            h = MixText(h, f.FontName);
+            h = MixText(h, f.SenMacro);
+            for (std::int32_t v : {static_cast<std::int32_t>(f.FontColor), f.Weight, f.Italic,
+                                   f.CharMargin, f.UnderLine, f.DeleteLine, f.WidthScale, f.SenType,
+                                   static_cast<std::int32_t>(f.SenGroundColor), f.CharEffect,
+                                   f.FontNum, run->SingleByteHint})
+                h = Mix(h, static_cast<std::uint32_t>(v));
+            h = Mix(h, f.Emend ? f.Emend->Entries.size() + 1 : 0);
+            if (f.Emend)
+                for (const auto& e : f.Emend->Entries) {
+                    h = MixText(h, e->Author);
+                    h = Mix(h, static_cast<std::uint32_t>(e->Kind));
+                }
+        }
+    }
+    return h == 0 ? 1 : h;
+}
+
+std::unordered_map<const CTextObj*, std::uint64_t>& Stamps() {
+    static std::unordered_map<const CTextObj*, std::uint64_t> stamps;
+    return stamps;
+}
+
+void StoreStamp(const CTextObj& obj) {
+    auto& stamps = Stamps();
+    // Frames come and go; a stale entry can only fail to match.
+    if (stamps.size() > 100000) stamps.clear();
+    const std::uint64_t stamp = RowsStamp(obj, 0);
+    if (stamp)
+        stamps[&obj] = stamp;
+    else
+        stamps.erase(&obj);
+}
+
+bool OwnRowsMatchStamp(const CTextObj& obj, std::size_t from) {
+    auto it = Stamps().find(&obj);
+    return it != Stamps().end() && RowsStamp(obj, from) == it->second;
+}
+
 // One source of the pour: a run taken from an old row, with the row it came from.
 struct Piece {
     std::unique_ptr<CSentence> run;
@@ -271,6 +378,8 @@ private:
             const int source = static_cast<int>(next_);
             for (auto& run : old_[next_]->Runs) queue_.push_back({std::move(run), source, 0});
             old_[next_]->Runs.clear();
+            refilledSource_ = source;
+            refilledRuns_ = queue_.size();
             ++next_;
         }
         return !queue_.empty();
@@ -344,7 +453,15 @@ private:
             Rect r = target_->GetRect();
             target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
         }
-        auto run = std::make_unique<CSentence>();
+        std::unique_ptr<CSentence> run;
+        if (spare_.empty()) {
+            run = std::make_unique<CSentence>();
+        } else {
+            run = std::move(spare_.back());
+            spare_.pop_back();
+            run->Text.bytes().clear();
+            run->PositionCache.clear();
+        }
         run->Format = like.Format;
         run->Format.FollowObj.reset();
         run->SingleByteHint = like.SingleByteHint;
@@ -413,7 +530,7 @@ private:
         Piece& piece = queue_.front();
         CSentence& src = *piece.run;
         if (!HasCells(src) || (piece.pos >= CellCount(src) && !src.Format.FollowObj)) {
-            queue_.pop_front();
+            Consume();
             return true;
         }
         if (src.Format.FollowObj) {
@@ -481,8 +598,13 @@ private:
             if (c == kParagraphMark && (hasText_ || hasCells_)) {
                 // The paragraph mark ends the row and begins the next one.
                 CloseTarget();
+                const bool rowStart = cell == 0;
                 TrimPiece(piece);
                 FinishRow();
+                if (rowStart && CanSync(piece.source)) {
+                    Sync(piece.source);
+                    return true;
+                }
                 const ParaFormat para = old_[static_cast<std::size_t>(piece.source)]->Para;
                 const int m = FirstLineIndent(obj_, para, RunFontHeight(src, false));
                 return OpenRow(para, m, false);
@@ -498,8 +620,41 @@ private:
             hasCells_ = true;
             ++piece.pos;
         }
-        queue_.pop_front();
+        Consume();
         return true;
+    }
+
+    // Whether the queue holds old row `source` whole and untouched, and that
+    // row is one of the frame's own finished rows.
+    bool CanSync(int source) const {
+        if (syncFrom_ < 0 || source < syncFrom_ || source != refilledSource_) return false;
+        if (queue_.size() != refilledRuns_) return false;
+        for (const Piece& p : queue_)
+            if (p.source != source || p.pos != 0) return false;
+        return true;
+    }
+
+    // Keeps old rows source.. as they are: the layout from here on is the one
+    // they already have.
+    void Sync(int source) {
+        CTextRow& row = *old_[static_cast<std::size_t>(source)];
+        for (Piece& p : queue_) row.Runs.push_back(std::move(p.run));
+        queue_.clear();
+        row.FirstRun = row.Runs.front().get();
+        syncRow_ = static_cast<int>(obj_.Content.Rows.size());
+        for (std::size_t i = static_cast<std::size_t>(source); i < old_.size(); ++i)
+            obj_.Content.Rows.push_back(std::move(old_[i]));
+        next_ = old_.size();
+        cur_ = nullptr;
+        target_ = nullptr;
+    }
+
+    // The front piece is poured: its run object serves as a later target.
+    void Consume() {
+        std::unique_ptr<CSentence> run = std::move(queue_.front().run);
+        queue_.pop_front();
+        if (kReuseRuns && run && !run->Format.FollowObj && spare_.size() < 64)
+            spare_.push_back(std::move(run));
     }
 
     // A full body text frame: the rest becomes rows of their own, each with
@@ -546,6 +701,10 @@ public:
     // fit would have, and those rows (not placed, owned by whoever takes them).
     int leftoverFrom_ = -1;
     std::vector<std::unique_ptr<CTextRow>> leftoverRows_;
+    // Old rows from this index on may be kept as they are (-1: none); the
+    // index of the first kept row in the object, or -1.
+    int syncFrom_ = -1;
+    int syncRow_ = -1;
 
 private:
     CTextObj& obj_;
@@ -554,7 +713,10 @@ private:
     bool body_ = false;
     std::vector<std::unique_ptr<CTextRow>> old_;
     std::deque<Piece> queue_;
-    std::size_t next_ = 0;  // the first old row whose runs are not queued yet
+    std::size_t next_ = 0;     // the first old row whose runs are not queued yet
+    int refilledSource_ = -1;  // the old row queued last, and its run count
+    std::size_t refilledRuns_ = 0;
+    std::vector<std::unique_ptr<CSentence>> spare_;  // poured runs, reused as targets
     CTextRow* cur_ = nullptr;
     std::vector<std::pair<int, int>> segs_;
     std::size_t seg_ = 0;
@@ -905,12 +1067,17 @@ namespace {
 // or characters back, answers the frame whose layout has to follow; the
 // caller walks that chain, so a change on the first page of a long text
 // never nests one layout inside another for every later frame.
-CTextObj* ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag) {
+struct Follow {
+    CTextObj* frame = nullptr;  // the frame whose layout follows, or nullptr
+    std::size_t arrived = 0;    // rows handed to its front
+};
+
+Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, std::size_t arrived) {
     SetCaretFormatValid(false);
     if (dynamic_cast<CSingleRowText*>(&obj) || dynamic_cast<CRotateRow*>(&obj)) {
         SingleRowLayout(obj);
         if (view) obj.Invalidate(view, false);
-        return nullptr;
+        return {};
     }
     const bool body = IsBodyTextFrame(obj);
     const TextObjFormat& of = obj.Content.ObjFormat;
@@ -920,13 +1087,13 @@ CTextObj* ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag) {
         if (!body) {
             obj.Empty = 1;
             SetCaretFormatValid(true);
-            return nullptr;
+            return {};
         }
         if (!(flag & kReflowNoPull)) obj.PullRowsFromNext(view, H - 2 * of.TopMargin);
         if (rows.empty()) {
             SetCaretFormatValid(true);
             if (view) obj.Invalidate(view, false);
-            return nullptr;
+            return {};
         }
         fromRow = 0;
     }
@@ -940,13 +1107,65 @@ CTextObj* ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag) {
     start = std::min(start, static_cast<int>(rows.size()) - 1);
 
     Pour pour(obj, start);
+    // Rows that arrived in front of a frame whose own rows are its finished
+    // layout: the pour may keep those.
+    if (body && start == 0 && arrived > 0 && arrived < rows.size() && obj.FrameTextVerAlign() < 0 &&
+        CollectWrapAreas(obj).empty() && OwnRowsMatchStamp(obj, arrived))
+        pour.syncFrom_ = static_cast<int>(arrived);
     pour.Run();
     // Rows left over by a full frame go on to the next one, which lays them
     // out; they stay aside while this frame's rows are arranged.
     std::vector<std::unique_ptr<CTextRow>> leftover = std::move(pour.leftoverRows_);
-    obj.ArrangeRows(view, flag, start + 1);
+    if (pour.syncRow_ < 0) {
+        obj.ArrangeRows(view, flag, start + 1);
+    } else {
+        // Kept rows only move up or down below the poured ones; a kept row
+        // that stood first gets its line space again. A row that would not
+        // be placed goes on with the rest, as in the pour.
+        std::vector<std::unique_ptr<CTextRow>> kept(
+            std::make_move_iterator(rows.begin() + pour.syncRow_),
+            std::make_move_iterator(rows.end()));
+        rows.resize(static_cast<std::size_t>(pour.syncRow_));
+        obj.ArrangeRows(view, flag, start + 1);
+        std::size_t k = 0;
+        int regainsLineSpace = -1;
+        for (; k < kept.size(); ++k) {
+            const int prevBottom = rows.empty() ? of.TopMargin : rows.back()->GetBottom();
+            if (prevBottom + kInitialRowHeight > H - of.TopMargin) break;
+            CTextRow& row = *kept[k];
+            const Rect r = row.GetRect();
+            int height = r.Height();
+            if (r.top == of.TopMargin) {
+                height += row.Para.LineSpace;  // arranged below, once its neighbours are in
+                regainsLineSpace = static_cast<int>(rows.size());
+            }
+            row.SetRectRaw(r.left, prevBottom, r.right, prevBottom + height);
+            rows.push_back(std::move(kept[k]));
+        }
+        // Arranged again, and placed across as the arrangement places rows:
+        // the last poured row now has a kept row after it, the kept row
+        // that stood first has its line space.
+        auto rearrange = [&](int i) {
+            if (i < 0 || i >= static_cast<int>(rows.size())) return;
+            ArrangeRow(obj, i);
+            CTextRow& row = *rows[static_cast<std::size_t>(i)];
+            const Rect a = row.GetRect();
+            int left = of.LeftMargin;
+            if (row.Para.Alignment == 1)
+                left = (obj.GetSize().cx - a.Width()) / 2;
+            else if (row.Para.Alignment == 2)
+                left = obj.GetSize().cx - of.RightMargin - a.Width();
+            row.SetRectRaw(left, a.top, left + a.Width(), a.bottom);
+        };
+        rearrange(pour.syncRow_ - 1);
+        if (regainsLineSpace != pour.syncRow_ - 1) rearrange(regainsLineSpace);
+        leftover.insert(leftover.begin(), std::make_move_iterator(kept.begin() + k),
+                        std::make_move_iterator(kept.end()));
+        // The last row is justified against whatever follows it now.
+        if (!rows.empty()) obj.ArrangeRows(view, flag, static_cast<int>(rows.size()));
+    }
 
-    CTextObj* follow = nullptr;
+    Follow follow;
     bool pushed = false;
     if (body && !rows.empty()) {
         std::size_t firstOut = rows.size();
@@ -972,6 +1191,7 @@ CTextObj* ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag) {
             // The next frame lays itself out from its start next, and then
             // adopts these rows; until then they keep their old owner.
             auto& theirs = next->Content.Rows;
+            const std::size_t arrivedThere = leftover.size();
             if (theirs.empty())
                 theirs.swap(leftover);
             else
@@ -979,7 +1199,7 @@ CTextObj* ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag) {
                               std::make_move_iterator(leftover.end()));
             next->Empty = 0;
             pushed = true;
-            follow = next;
+            follow = Follow{next, arrivedThere};
             for (std::size_t i = 0; i < rows.size();) {
                 if (rows[i]->Runs.empty())
                     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
@@ -990,11 +1210,13 @@ CTextObj* ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag) {
             if (!rows.empty()) obj.ArrangeRows(view, flag, static_cast<int>(rows.size()));
         }
     }
-    if (body && !pushed && !(flag & kReflowNoPull)) follow = PullBackIntoFrame(obj, view, flag);
+    if (body && !pushed && !(flag & kReflowNoPull))
+        follow = Follow{PullBackIntoFrame(obj, view, flag), 0};
     if (keepCaret) {
         if (anchorByte >= 0) obj.Anchor = obj.PosFromByteIndex(anchorByte);
         if (caretByte >= 0) obj.Caret = obj.PosFromByteIndex(caretByte);
     }
+    if (body) StoreStamp(obj);
     SetCaretFormatValid(true);
     if (view) obj.Invalidate(view, false);
     return follow;
@@ -1003,8 +1225,8 @@ CTextObj* ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag) {
 }  // namespace
 
 void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
-    CTextObj* next = ReflowOne(*this, view, fromRow, flag);
-    while (next) next = ReflowOne(*next, view, 0, flag & ~kReflowNoPull);
+    Follow next = ReflowOne(*this, view, fromRow, flag, 0);
+    while (next.frame) next = ReflowOne(*next.frame, view, 0, flag & ~kReflowNoPull, next.arrived);
 }
 
 }  // namespace corvane

@@ -1,5 +1,6 @@
 #include "text/text_clipboard.h"
 
+#include <new>
 #include <string>
 
 #include "document/archive.h"
@@ -58,31 +59,38 @@ ClipboardText ReadClipboardText(const Clipboard& clipboard, Prompter* prompter,
     auto tell = [&](const char* text) {
         if (prompter) prompter->Show(GbkString::FromBytes(text), caption, MsgIcon::Error);
     };
-    if (clipboard.HasFormat(kClipFormatText)) {
-        std::optional<ByteBuffer> data = clipboard.GetData(kClipFormatText);
-        if (!data) {
-            tell("Could not open clipboard.");
+    // No buffer for the clipboard's content (or for the rows read from it)
+    // abandons the paste with the message; nothing has changed yet.
+    try {
+        if (clipboard.HasFormat(kClipFormatText)) {
+            std::optional<ByteBuffer> data = clipboard.GetData(kClipFormatText);
+            if (!data) {
+                tell("Could not open clipboard.");
+                return out;
+            }
+            out.rows = RowsFromFormatText(*data);
+            if (!out.rows) tell("Unexpected file format.");
             return out;
         }
-        out.rows = RowsFromFormatText(*data);
-        if (!out.rows) tell("Unexpected file format.");
-        return out;
-    }
-    if (clipboard.HasFormat(kClipPlainText)) {
-        std::optional<ByteBuffer> data = clipboard.GetData(kClipPlainText);
-        if (!data) {
-            tell("Could not open clipboard.");
-            return out;
+        if (clipboard.HasFormat(kClipPlainText)) {
+            std::optional<ByteBuffer> data = clipboard.GetData(kClipPlainText);
+            if (!data) {
+                tell("Could not open clipboard.");
+                return out;
+            }
+            if (data->size() > kMaxClipboardText) {
+                tell("Out of memory!");
+                return out;
+            }
+            std::string bytes(data->begin(), data->end());
+            // The platform's text may end with its terminating zero.
+            const std::size_t zero = bytes.find('\0');
+            if (zero != std::string::npos) bytes.resize(zero);
+            out.plain = GbkString(std::move(bytes));
         }
-        if (data->size() > kMaxClipboardText) {
-            tell("Out of memory!");
-            return out;
-        }
-        std::string bytes(data->begin(), data->end());
-        // The platform's text may end with its terminating zero.
-        const std::size_t zero = bytes.find('\0');
-        if (zero != std::string::npos) bytes.resize(zero);
-        out.plain = GbkString(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        out = ClipboardText{};
+        tell("Out of memory!");
     }
     return out;
 }

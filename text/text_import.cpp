@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "document/vorel_data.h"
 #include "document/work_form.h"
@@ -56,7 +57,118 @@ TextImportResult CannotOpen() {
     return failed;
 }
 
+bool StartsWith(const std::string& s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+// *multiByte tells whether any sequence longer than one byte was seen.
+bool IsValidUtf8(const std::string& s, bool* multiByte) {
+    *multiByte = false;
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i < len) return false;
+        if (p[i + 1] < lo || p[i + 1] > hi) return false;
+        for (std::size_t k = 2; k < len; ++k)
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+        *multiByte = true;
+        i += len;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 code units (after the mark) as UTF-8; an unpaired surrogate gives
+// U+FFFD, which GBK cannot hold, so it ends as "?"; an odd last byte goes.
+std::string Utf16ToUtf8(const std::string& s, std::size_t from, bool bigEndian) {
+    std::string out;
+    out.reserve(s.size() + s.size() / 2);
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    auto unit = [&](std::size_t i) -> char32_t {
+        return bigEndian ? (char32_t(p[i]) << 8 | p[i + 1]) : (char32_t(p[i + 1]) << 8 | p[i]);
+    };
+    for (std::size_t i = from; i + 1 < s.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < s.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            } else {
+                c = 0xFFFD;
+            }
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
 }  // namespace
+
+TextFileEncoding DetectTextEncoding(const std::string& bytes) {
+    if (StartsWith(bytes, "\xFF\xFE")) return TextFileEncoding::Utf16Le;
+    if (StartsWith(bytes, "\xFE\xFF")) return TextFileEncoding::Utf16Be;
+    if (StartsWith(bytes, "\xEF\xBB\xBF")) return TextFileEncoding::Utf8;
+    bool multiByte = false;
+    if (IsValidUtf8(bytes, &multiByte) && multiByte) return TextFileEncoding::Utf8;
+    return TextFileEncoding::Gbk;
+}
+
+GbkString TextFileToGbk(std::string bytes) {
+    switch (DetectTextEncoding(bytes)) {
+        case TextFileEncoding::Gbk:
+            return GbkString(std::move(bytes));
+        case TextFileEncoding::Utf8: {
+            const std::size_t skip = StartsWith(bytes, "\xEF\xBB\xBF") ? 3 : 0;
+            return GbkString::FromUtf8(std::string_view(bytes).substr(skip));
+        }
+        case TextFileEncoding::Utf16Le:
+            return GbkString::FromUtf8(Utf16ToUtf8(bytes, 2, false));
+        case TextFileEncoding::Utf16Be:
+            return GbkString::FromUtf8(Utf16ToUtf8(bytes, 2, true));
+    }
+    return GbkString(std::move(bytes));
+}
 
 void AppendBodyText(CTextObj& frame, const GbkString& text) {
     const GbkString all = CellsFromPlainText(text);
@@ -86,7 +198,7 @@ TextImportResult ImportText(CVorelData& doc, const std::string& path) {
     // Only when the text classes were never registered: the new document
     // stays, but nothing is pretended to be imported.
     if (!first) return CannotOpen();
-    AppendBodyText(*first, GbkString(std::move(*bytes)));
+    AppendBodyText(*first, TextFileToGbk(std::move(*bytes)));
     doc.SetModified(false);
     TextImportResult done;
     done.ok = true;

@@ -1,7 +1,15 @@
-// The plain-text importer: a text file (GBK bytes, as the system writes plain
-// text) becomes the body text of a fresh document.
+// The plain-text importer: a text file becomes the body text of a fresh
+// document.
 //
-// Accepts any regular file of at most kMaxTextImportBytes bytes. The bytes go
+// Accepts any regular file of at most kMaxTextImportBytes bytes. The file is
+// GBK (as the system writes plain text) unless it says otherwise: a UTF-16
+// byte-order mark (FF FE little-endian, FE FF big-endian; neither can begin
+// GBK text) or a UTF-8 one (EF BB BF) chooses that encoding, and a file
+// without a mark that is valid UTF-8 and holds at least one multi-byte
+// sequence is read as UTF-8 (GBK text of any length practically never is;
+// pure ASCII reads the same either way). Such text is converted to GBK
+// first; a character GBK cannot hold becomes "?", and so do broken UTF-16
+// surrogates and the invalid bytes of a marked UTF-8 file. The GBK bytes go
 // through the plain-text conversion of inserted text (CellsFromPlainText,
 // text/text_model.h): CR LF, a lone CR and a lone LF end a paragraph, a tab
 // becomes four spaces, other control bytes are dropped, a byte of 0x80 or
@@ -34,6 +42,12 @@ struct TextImportResult {
     GbkString message;  // empty on success
     MsgIcon icon = MsgIcon::None;
 };
+
+// The encodings the importer tells apart, and the bytes of a text file
+// turned into GBK as described above (the byte-order mark dropped).
+enum class TextFileEncoding { Gbk, Utf8, Utf16Le, Utf16Be };
+TextFileEncoding DetectTextEncoding(const std::string& bytes);
+GbkString TextFileToGbk(std::string bytes);
 
 // Reads the file at `path` (UTF-8) whole; on success the document is reset to
 // a new one (InitNew) whose worksheet 0 holds the text as body text, laid out

@@ -298,8 +298,10 @@ bool CUndoBodyText::Apply(UndoManager& manager) {
         for (const auto& run : r->Runs) removedBytes += run->TextLength();
     auto [frame, local] = BodyFrameAt(frames, start_);
     const int caretNow = caret_;
+    // Applied in turn, the opposite record leaves the caret after the text
+    // it puts back, where this edit had left it.
     manager.Record(std::make_unique<CUndoBodyText>(view_, *form_, start_, std::move(taken),
-                                                   removedBytes, start_ + removedBytes));
+                                                   removedBytes, start_ + inserted_));
     if (!removed_.empty() && frame) {
         std::vector<std::unique_ptr<CTextRow>> rows;
         for (const auto& r : removed_)
@@ -318,6 +320,7 @@ bool CUndoBodyText::Apply(UndoManager& manager) {
         cf->SetCaretByte(cb);
         cf->UpdateCaret(view_);
     }
+    manager.BodyCaretRestored(caretNow);
     return true;
 }
 

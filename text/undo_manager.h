@@ -85,6 +85,16 @@ public:
     void SetStepHandler(std::function<void(bool succeeded)> handler) {
         stepHandler_ = std::move(handler);
     }
+    // Body text records tell where they put the caret back (an absolute
+    // position in the worksheet's body text), so that the body text tool's
+    // own copy of the caret follows; the tool installs the handler.
+    void SetBodyCaretHandler(std::function<void(int absolute)> handler) {
+        bodyCaretHandler_ = std::move(handler);
+    }
+    bool HasBodyCaretHandler() const { return static_cast<bool>(bodyCaretHandler_); }
+    void BodyCaretRestored(int absolute) {
+        if (bodyCaretHandler_) bodyCaretHandler_(absolute);
+    }
 
 private:
     bool Step(std::deque<std::unique_ptr<UndoRecord>>& from, int mode);
@@ -96,6 +106,7 @@ private:
     std::deque<std::unique_ptr<UndoRecord>> undo_;  // oldest first
     std::deque<std::unique_ptr<UndoRecord>> redo_;  // oldest first
     std::function<void(bool)> stepHandler_;
+    std::function<void(int)> bodyCaretHandler_;
 };
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -18,11 +19,13 @@
 
 #include "component/component_interface.h"
 #include "component/component_private.h"
+#include "component/context_menu.h"
 #include "component/frame_widget.h"
 #include "component/ruler.h"
 #include "component/tests/test_app.h"
 #include "component/view_widget.h"
 #include "document/commands.h"
+#include "document/table_page.h"
 #include "document/text_format.h"
 #include "document/units.h"
 #include "document/vorel_data.h"
@@ -332,6 +335,77 @@ TEST_F(ComponentTest, RightClickShowsTheMenuOfTheContextMenuMode) {
     EXPECT_EQ(entries, (QStringList{"发送", "-", "更多"}));
     EXPECT_EQ(menuListener.chosen, QStringLiteral("发送"));
     QFile::remove(path);
+}
+
+TEST_F(ComponentTest, PressesTypingDeleteAndCutAskForFreshCommandStates) {
+    ViewWidget* view = View();
+    QPoint inside(view->width() / 2, view->height() / 2);
+    component->SetControlProperty(PropContextMenuMode, 0);
+    QSignalSpy idle(component.get(), &DocumentComponent::commandStatesChanged);
+    QTest::mouseMove(view, inside + QPoint(5, 5));
+    QTest::mouseMove(view, inside);
+    EXPECT_EQ(idle.count(), 0);  // moves only move the rulers' markers
+    QTest::mouseClick(view, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(idle.count(), 1);
+    QTest::mouseClick(view, Qt::RightButton, {}, inside);
+    EXPECT_EQ(idle.count(), 2);
+    QTest::keyClick(view, Qt::Key_A);  // a typed character
+    EXPECT_EQ(idle.count(), 3);
+    component->Delete();
+    component->Cut();
+    EXPECT_EQ(idle.count(), 5);
+    component->Copy();
+    EXPECT_EQ(idle.count(), 5);
+}
+
+TEST_F(ComponentTest, TheMenuFileIsANamedPropertyOfTheControl) {
+    EXPECT_EQ(component->property("menuFile").toString(), QString());
+    EXPECT_TRUE(component->setProperty("menuFile", QStringLiteral("/tmp/菜单.txt")));
+    EXPECT_EQ(component->MenuFile(), QStringLiteral("/tmp/菜单.txt"));
+    component->SetMenuFile(QString());
+    EXPECT_EQ(component->property("menuFile").toString(), QString());
+}
+
+// An object that appends an entry of its own to the context menu.
+class MenuObject : public CBasicObj {
+public:
+    using CBasicObj::CBasicObj;
+    void AppendContextMenu(std::vector<MenuItem>& menu) override {
+        menu.push_back(MenuItem{});
+        MenuItem own;
+        own.command = kCmdObjectProperties;
+        own.text = Gbk("对象属性(&O)...");
+        menu.push_back(own);
+        MenuItem unknown;
+        unknown.command = 1;  // nobody handles it: shown disabled
+        unknown.text = Gbk("无");
+        menu.push_back(unknown);
+    }
+};
+
+TEST_F(ComponentTest, OneSelectedObjectAddsItsOwnEntriesEditedOrNot) {
+    CTableView& view = *component->Private()->CurrentView();
+    CBasicObj* obj =
+        view.CurrentPage()->AddObject(std::make_unique<MenuObject>(Rect{0, 0, 10, 10}));
+    view.Selection().assign(1, obj);
+    auto texts = [](const std::vector<MenuItem>& items) {
+        QStringList out;
+        for (const MenuItem& i : items) out << QString::fromStdString(i.text.ToUtf8());
+        return out;
+    };
+    std::vector<MenuItem> menu =
+        BuildBuiltInContextMenu(view.Selection(), *component->Private()->frame);
+    QStringList shown = texts(menu);
+    EXPECT_TRUE(shown.contains("对齐(&A)")) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains("文字绕排(&N)"));
+    ASSERT_EQ(shown.mid(shown.size() - 2), (QStringList{"对象属性(&O)...", "无"}));
+    EXPECT_FALSE(menu.back().enabled);
+
+    obj->SetActive(&view, true);  // being edited: only the object's own entries
+    shown = texts(BuildBuiltInContextMenu(view.Selection(), *component->Private()->frame));
+    EXPECT_FALSE(shown.contains("对齐(&A)"));
+    EXPECT_EQ(shown.mid(7), (QStringList{"", "对象属性(&O)...", "无"}));
+    view.Selection().clear();
 }
 
 TEST_F(ComponentTest, OpeningFailsCleanlyAndLeavesTheDocument) {

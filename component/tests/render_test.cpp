@@ -165,5 +165,52 @@ TEST_F(RenderTest, MarginMarksAtTheFourCornersOnScreenOnly) {
         EXPECT_EQ(exported.pixelColor(c.x + c.dx * half, c.y), QColor(Qt::white));
 }
 
+// The back buffer draws the desk once, copies it, redraws only what was
+// invalidated or uncovered by a scroll, and lays the rubber bands over the
+// copy without drawing the page again.
+TEST_F(RenderTest, TheBackBufferDrawsOnceAndOutlinesComeAndGoOverIt) {
+    CTableView& view = View();
+    const QSize client(400, 300);
+    const QRect all(QPoint(0, 0), client);
+    auto paint = [&](ViewBackBuffer& buffer, const QRect& dirty, Point scroll) {
+        QImage screen(client, QImage::Format_RGB32);
+        screen.fill(Qt::black);
+        QPainter p(&screen);
+        buffer.Paint(p, dirty, view, scroll, client, kDpi);
+        return screen;
+    };
+    auto fresh = [&](Point scroll) {
+        ViewBackBuffer once;
+        return paint(once, all, scroll);
+    };
+    ViewBackBuffer buffer;
+    const QImage first = paint(buffer, all, Point{0, 0});
+    EXPECT_EQ(buffer.DrawCount(), 1);
+    EXPECT_EQ(paint(buffer, all, Point{0, 0}), first);  // copied, not drawn again
+    EXPECT_EQ(buffer.DrawCount(), 1);
+    buffer.Invalidate(QRect(10, 10, 20, 20));
+    paint(buffer, all, Point{0, 0});
+    EXPECT_EQ(buffer.DrawCount(), 2);
+
+    // A rubber band over the page, then gone again: the page is not drawn.
+    CBasicObj* obj =
+        view.CurrentPage()->AddObject(std::make_unique<CBasicObj>(Rect{300, 300, 1000, 800}));
+    obj->DrawMoveOutline(0, 0, &view, view.OutlineCanvas());
+    ASSERT_TRUE(view.HasOutlines());
+    const QImage banded = paint(buffer, all, Point{0, 0});
+    EXPECT_EQ(buffer.DrawCount(), 2);
+    EXPECT_NE(banded, first);
+    obj->DrawMoveOutline(0, 0, &view, view.OutlineCanvas());
+    EXPECT_FALSE(view.HasOutlines());
+    EXPECT_EQ(paint(buffer, all, Point{0, 0}), first);
+    EXPECT_EQ(buffer.DrawCount(), 2);
+
+    // Scrolling moves the picture and draws only the strip it uncovers,
+    // and the result is what a fresh drawing at that position shows.
+    const QImage scrolled = paint(buffer, all, Point{0, 40});
+    EXPECT_EQ(buffer.DrawCount(), 3);
+    EXPECT_EQ(scrolled, fresh(Point{0, 40}));
+}
+
 }  // namespace
 }  // namespace corvane

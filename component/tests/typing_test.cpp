@@ -2,8 +2,11 @@
 // reach the body text through the view's text tool.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "component/component_interface.h"
@@ -12,6 +15,8 @@
 #include "component/frame_widget.h"
 #include "component/tests/test_app.h"
 #include "component/view_widget.h"
+#include "document/commands.h"
+#include "document/table_page.h"
 #include "document/work_form.h"
 #include "drawing/table_view.h"
 #include "drawing/text_tool.h"
@@ -19,6 +24,7 @@
 #include "platform/scripted_prompter.h"
 #include "text/emend.h"
 #include "text/keyboard_input.h"
+#include "text/text_classes.h"
 #include "text/text_obj.h"
 
 namespace corvane {
@@ -31,24 +37,49 @@ protected:
         SetOverwriteMode(false);
         ClearPendingLeadByte();
         component = std::make_unique<DocumentComponent>();
-        component->resize(900, 700);
-        component->SetPrompter(&prompter);
-        component->SetDialogHost(&dialogs);
-        component->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(component.get()));
-        view = component->Private()->frameWidget->CurrentViewWidget();
+        view = Open(*component);
         ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(view->testAttribute(Qt::WA_InputMethodEnabled));
-        // A click into the body text makes the text tool current.
-        CTableView* engine = view->View();
-        CTextObj* frame = CTextTool::BodyFrame(engine, 0);
-        ASSERT_NE(frame, nullptr);
-        const Rect r = frame->GetRect();
-        const Point desk =
-            engine->PageToDesk(engine->CurrentPageIndex(), Point{r.left + 50, r.top + 50});
-        const QPoint local(desk.x - view->ScrollPosition().x, desk.y - view->ScrollPosition().y);
-        QTest::mouseClick(view, Qt::LeftButton, {}, local);
-        ASSERT_TRUE(engine->IsTextToolCurrent());
+        ClickAt(view, BodyPoint(view, 50, 50));
+        ASSERT_TRUE(view->View()->IsTextToolCurrent());
+    }
+
+    // Shows a component and answers its view widget.
+    ViewWidget* Open(DocumentComponent& c) {
+        c.resize(900, 700);
+        c.SetPrompter(&prompter);
+        c.SetDialogHost(&dialogs);
+        c.show();
+        if (!QTest::qWaitForWindowExposed(&c)) return nullptr;
+        ViewWidget* w = c.Private()->frameWidget->CurrentViewWidget();
+        if (w) EXPECT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
+        return w;
+    }
+    // A point (page units) offset from the top-left of body text frame 0.
+    static Point BodyPoint(ViewWidget* w, int dx, int dy) {
+        const Rect r = CTextTool::BodyFrame(w->View(), 0)->GetRect();
+        return Point{r.left + dx, r.top + dy};
+    }
+    // The widget point of a point of the current page.
+    static QPoint Local(ViewWidget* w, Point page) {
+        CTableView* engine = w->View();
+        const Point desk = engine->PageToDesk(engine->CurrentPageIndex(), page);
+        return QPoint(desk.x - w->ScrollPosition().x, desk.y - w->ScrollPosition().y);
+    }
+    static void ClickAt(ViewWidget* w, Point page) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, Local(w, page));
+    }
+    // The cells of a text object as UTF-8, "|" for a paragraph mark.
+    static std::string Cells(const CTextObj& obj) {
+        std::string all;
+        for (int r = 0; r < obj.RowCount(); ++r)
+            for (const auto& run : obj.GetRow(r)->Runs) {
+                const std::string& b = run->Text.bytes();
+                for (std::size_t i = 0; i + 1 < b.size(); i += 2)
+                    all += b[i] == 0x0D && b[i + 1] == 0 ? std::string("|")
+                           : b[i + 1] == 0               ? std::string(1, b[i])
+                                           : GbkString::FromBytes(b.substr(i, 2)).ToUtf8();
+            }
+        return all;
     }
 
     // The body text as UTF-8 with one "|" for every paragraph mark after the first.
@@ -172,6 +203,84 @@ TEST_F(TypingTest, MarkingRevisionsThroughTheInterfaceAndTheDialog) {
     dialog->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(component->Private()->emendDialog);
+}
+
+TEST_F(TypingTest, CopyCarriesFormatsAndPlainTextToAnotherComponent) {
+    QTest::keyClicks(view, QStringLiteral("ab"));
+    Commit(QStringLiteral("中文"));
+    CTableView* engine = view->View();
+    CTextObj* frame = CTextTool::BodyFrame(engine, 0);
+    engine->TextTool().ShowBodySelection(engine, BodySelection{0, 0, frame->TotalBytes()});
+    component->SendCommand(kCmdBold);
+    component->SendCommand(kCmdEditCopy);
+    // Both forms at once: the archive for the component, text for others.
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->hasFormat(QStringLiteral("application/x-corvane-vorel-formattext")));
+    EXPECT_EQ(mime->text(), QStringLiteral("ab中文"));
+
+    DocumentComponent other;
+    ViewWidget* otherView = Open(other);
+    ASSERT_NE(otherView, nullptr);
+    ClickAt(otherView, BodyPoint(otherView, 50, 50));
+    other.SendCommand(kCmdEditPaste);
+    CTextObj* pasted = CTextTool::BodyFrame(otherView->View(), 0);
+    EXPECT_EQ(Cells(*pasted), "ab中文");
+    for (const auto& run : pasted->GetRow(0)->Runs)
+        if (run->HoldsText()) EXPECT_EQ(run->Format.Weight, 700);
+    EXPECT_TRUE(other.IsModified());
+
+    // Text another program put there arrives converted to GBK.
+    QGuiApplication::clipboard()->setText(QStringLiteral("外来\ntext"));
+    other.SendCommand(kCmdEditPaste);
+    EXPECT_EQ(Cells(*pasted), "ab中文外来|text");
+}
+
+TEST_F(TypingTest, TypingIntoATextBox) {
+    CTableView* engine = view->View();
+    const Point at = BodyPoint(view, 300, 300);
+    auto made = std::make_unique<CTextFrame>(Rect{at.x, at.y, at.x + 600, at.y + 300});
+    made->SetAboveText();
+    auto* box = static_cast<CTextObj*>(engine->CurrentPage()->AddObject(std::move(made)));
+    const Point inside{at.x + 100, at.y + 100};
+    // Menus and toolbars hear of every press and every keystroke.
+    QSignalSpy states(component.get(), &DocumentComponent::commandStatesChanged);
+    // The first click selects the box, the second starts editing it.
+    ClickAt(view, inside);
+    EXPECT_EQ(states.count(), 1);
+    ASSERT_EQ(engine->Selection().size(), 1u);
+    EXPECT_FALSE(box->IsActive());
+    ClickAt(view, inside);
+    ASSERT_TRUE(box->IsActive());
+    QTest::keyClicks(view, QStringLiteral("ab"));
+    EXPECT_EQ(states.count(), 4);
+    Commit(QStringLiteral("中"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("cd"));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClicks(view, QStringLiteral("x"));
+    EXPECT_EQ(Cells(*box), "ab中|xc");
+    EXPECT_EQ(Text(), "");  // the body text got none of it
+    // Undo takes back the last keystroke in the box.
+    component->SendCommand(kCmdEditUndo);
+    EXPECT_EQ(Cells(*box), "ab中|c");
+
+    // A click on the body text ends editing; typing goes to the body again.
+    ClickAt(view, BodyPoint(view, 50, 50));
+    EXPECT_FALSE(box->IsActive());
+    QTest::keyClicks(view, QStringLiteral("q"));
+    EXPECT_EQ(Text(), "q");
+    EXPECT_EQ(Cells(*box), "ab中|c");
+
+    // A double-click on the selected box starts editing and selects the word.
+    ClickAt(view, inside);
+    const Point word = box->PointFromPos(TextPos{0, 0, 2});
+    QTest::mouseDClick(view, Qt::LeftButton, {}, Local(view, Point{word.x, word.y + 5}));
+    ASSERT_TRUE(box->IsActive());
+    EXPECT_TRUE(box->HasSelection());
+    QTest::keyClicks(view, QStringLiteral("z"));
+    EXPECT_EQ(Cells(*box), "z中|c");
 }
 
 }  // namespace

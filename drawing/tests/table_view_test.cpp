@@ -279,6 +279,119 @@ TEST(TableView, DrawShowsDeskPaperAndMarginMarks) {
     EXPECT_NE(canvas.Text().find("DrawText"), std::string::npos);
 }
 
+TEST(TableView, AfterThePagesTheEditedObjectsFrameThenTheCurrentCellRange) {
+    FrameFixture f;
+    CTableView& view = *f.frame->CurrentView();
+    // 254 units are 96 pixels; page 0 stands at (103, 3).
+    CBasicObj* obj =
+        view.CurrentPage()->AddObject(std::make_unique<CBasicObj>(Rect{254, 254, 508, 508}));
+    RecordingCanvas canvas;
+    const Rect clip{0, 0, 1000, 1200};
+    auto index = [&](const std::string& line) {
+        const auto& lines = canvas.lines();
+        auto it = std::find(lines.begin(), lines.end(), line);
+        return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+    };
+    const std::string editFrame = "DrawRect 196,96,298,198";  // 3 pixels outside
+    const std::string cellRange = "DrawRect 103,3,199,99";
+
+    view.Selection().push_back(obj);  // selected, not edited: no editing frame
+    view.Draw(canvas, clip);
+    EXPECT_EQ(view.EditedObject(), nullptr);
+    EXPECT_EQ(index(editFrame), -1) << canvas.Text();
+
+    obj->SetActive(&view, true);
+    const int before = f.host.hosts[0]->invalidations;
+    view.SetCurrentCellRange(CTableView::CellRange{0, Rect{0, 0, 254, 254}});
+    EXPECT_GT(f.host.hosts[0]->invalidations, before);
+    canvas.Clear();
+    view.Draw(canvas, clip);
+    EXPECT_EQ(view.EditedObject(), obj);
+    const int frameAt = index(editFrame), rangeAt = index(cellRange);
+    ASSERT_GT(frameAt, 0) << canvas.Text();
+    ASSERT_GT(rangeAt, frameAt) << canvas.Text();
+    EXPECT_EQ(canvas.lines()[frameAt - 2], "SetPen #808080 1 Dot");
+    EXPECT_EQ(canvas.lines()[rangeAt - 2], "SetPen #FF0000 1 Solid");  // red, one pixel
+
+    // The table takes its range back; another worksheet shows none either.
+    view.SetCurrentCellRange(std::nullopt);
+    canvas.Clear();
+    view.Draw(canvas, clip);
+    EXPECT_EQ(index(cellRange), -1);
+    view.SetCurrentCellRange(CTableView::CellRange{0, Rect{0, 0, 254, 254}});
+    view.Attach(nullptr);
+    EXPECT_FALSE(view.CurrentCellRange().has_value());
+}
+
+TEST(TableView, TextsMarkedForLayoutAreLaidOutBeforeTheyAreShown) {
+    FrameFixture f;
+    CTableView& view = *f.frame->CurrentView();
+    CBasicObj* body = view.CurrentPage()->BodyTexts.front().get();
+    auto* text = dynamic_cast<CTextObj*>(body);
+    ASSERT_NE(text, nullptr);
+    text->InsertCells(0, Gbk("页"), ParaFormat{}, CharFormat{});
+    const int rowsBefore = text->RowCount();
+    view.ReflowBodyText(0);
+    ASSERT_TRUE(body->NeedsRelayout());
+    view.PlaceVisiblePages();
+    EXPECT_FALSE(body->NeedsRelayout());
+    EXPECT_GE(text->RowCount(), std::max(1, rowsBefore));
+
+    // Drawing finds a pending layout too.
+    view.ReflowBodyText(0);
+    RecordingCanvas canvas;
+    view.Draw(canvas, Rect{0, 0, 1000, 800});
+    EXPECT_FALSE(body->NeedsRelayout());
+}
+
+TEST(TableView, RubberBandOutlinesComeAndGoWithoutRepaintingThePage) {
+    FrameFixture f;
+    CTableView& view = *f.frame->CurrentView();
+    CBasicObj* obj =
+        view.CurrentPage()->AddObject(std::make_unique<CBasicObj>(Rect{254, 254, 508, 508}));
+    std::vector<Rect> changed;
+    view.SetOutlineListener([&](const Rect& desk) { changed.push_back(desk); });
+    const int invalidations = f.host.hosts[0]->invalidations;
+
+    obj->DrawMoveOutline(254, 0, &view, view.OutlineCanvas());  // 96 pixels right
+    ASSERT_TRUE(view.HasOutlines());
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_TRUE(changed[0].Intersects(Rect{295, 99, 391, 195}));
+    EXPECT_EQ(view.OutlineBounds(), changed[0]);
+    RecordingCanvas overlay;
+    view.ReplayOutlines(overlay);
+    const std::string text = overlay.Text();
+    EXPECT_NE(text.find("SetRasterOp XorPen"), std::string::npos) << text;
+    EXPECT_NE(text.find("DrawRect 295,99,391,195"), std::string::npos) << text;
+    // The page itself never carries the outlines.
+    RecordingCanvas page;
+    view.Draw(page, Rect{0, 0, 1000, 1200});
+    EXPECT_EQ(page.Text().find("XorPen"), std::string::npos);
+
+    // The same outline drawn again is taken away, as the pen would on paper.
+    obj->DrawMoveOutline(254, 0, &view, view.OutlineCanvas());
+    EXPECT_FALSE(view.HasOutlines());
+    EXPECT_EQ(changed.size(), 2u);
+    // A drag: old position off, new one on; then the drag ends.
+    obj->DrawMoveOutline(10, 0, &view, view.OutlineCanvas());
+    obj->DrawMoveOutline(10, 0, &view, view.OutlineCanvas());
+    obj->DrawMoveOutline(20, 0, &view, view.OutlineCanvas());
+    obj->DrawMoveOutline(30, 0, &view, view.OutlineCanvas());
+    overlay.Clear();
+    view.ReplayOutlines(overlay);
+    EXPECT_EQ(std::count_if(overlay.lines().begin(), overlay.lines().end(),
+                            [](const std::string& l) { return l.rfind("DrawRect", 0) == 0; }),
+              2);
+    view.ClearOutlines();
+    EXPECT_FALSE(view.HasOutlines());
+    EXPECT_EQ(f.host.hosts[0]->invalidations, invalidations);  // never the page
+
+    // Without a listener the host repaints the area instead.
+    view.SetOutlineListener(nullptr);
+    obj->DrawMoveOutline(0, 0, &view, view.OutlineCanvas());
+    EXPECT_GT(f.host.hosts[0]->invalidations, invalidations);
+}
+
 TEST(TableView, InsertAndDeletePages) {
     FrameFixture f;
     CTableView& view = *f.frame->CurrentView();

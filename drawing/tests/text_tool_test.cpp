@@ -6,6 +6,7 @@
 
 #include "document/table_page.h"
 #include "document/work_form.h"
+#include "drawing/draw_objects.h"
 #include "drawing/draw_tool.h"
 #include "drawing/tests/drawing_test_support.h"
 #include "drawing/text_tool.h"
@@ -14,6 +15,8 @@
 #include "text/fixed_width_measurer.h"
 #include "text/font_measurer.h"
 #include "text/keyboard_input.h"
+#include "text/text_classes.h"
+#include "text/undo_manager.h"
 
 namespace corvane {
 namespace {
@@ -284,6 +287,131 @@ TEST_F(TextToolTest, KeysMoveTheCaretAcrossFramesAndTypeAtIt) {
     EXPECT_EQ(AllText(), before);
     // A key the tool does not know is left to others.
     EXPECT_FALSE(view_->OnKeyDown(0x70));
+}
+
+TEST_F(TextToolTest, UndoingADropPutsTheToolsCaretBack) {
+    const std::string original = AllText();
+    DragSelect(AtByte(0, 0), AtByte(0, 6));
+    view_->OnLButtonDown(kMkLButton, DeskAt(AtByte(0, 2)));
+    view_->OnMouseMove(kMkLButton, DeskAt(AtByte(1, 4)));
+    view_->OnLButtonUp(0, DeskAt(AtByte(1, 4)));
+    const std::string moved = AllText();
+    ASSERT_NE(moved, original);
+    ASSERT_TRUE(tool().HasNonEmptySelection(view_));  // the dropped text
+
+    ASSERT_TRUE(view_->GetUndoManager().Undo());
+    EXPECT_EQ(AllText(), original);
+    // The dropped text's selection is gone with it and the caret is where it
+    // stood before the drag; typing lands there instead of replacing text.
+    EXPECT_FALSE(tool().HasBodySelection(view_));
+    EXPECT_EQ(tool().AbsolutePosition(view_, tool().Caret), 6);
+    ASSERT_TRUE(view_->TypeText(GbkString::FromBytes(std::string("q\0", 2))));
+    EXPECT_EQ(AllText(), original.substr(0, 3) + "q" + original.substr(3));
+    EXPECT_EQ(tool().AbsolutePosition(view_, tool().Caret), 8);
+    EXPECT_EQ(view_->GetUndoManager().RedoCount(), 0);  // the new edit emptied redo
+
+    // Undo and redo the typing: the caret follows both ways.
+    ASSERT_TRUE(view_->GetUndoManager().Undo());
+    EXPECT_EQ(AllText(), original);
+    EXPECT_EQ(tool().AbsolutePosition(view_, tool().Caret), 6);
+    ASSERT_TRUE(view_->GetUndoManager().Redo());
+    EXPECT_EQ(AllText(), original.substr(0, 3) + "q" + original.substr(3));
+    EXPECT_EQ(tool().AbsolutePosition(view_, tool().Caret), 8);
+}
+
+TEST_F(TextToolTest, TheModifiedFlagFollowsTextAndObjectRecords) {
+    CTablePage& page = *view_->CurrentPage();
+    auto rect = std::make_unique<CRectangle>();
+    rect->SetRect(Rect{10, 10, 60, 60});
+    CBasicObj* obj = page.AddObject(std::move(rect));
+    UndoManager& undo = view_->GetUndoManager();
+    undo.ClearUndo();
+    f_.doc->SetModified(false);
+    // An object edit, a save, then body typing.
+    view_->Selection().assign(1, obj);
+    ASSERT_TRUE(view_->ToggleLock());
+    EXPECT_TRUE(f_.doc->IsModified());
+    view_->Selection().clear();
+    f_.doc->SetModified(false);
+    ASSERT_TRUE(view_->TypeText(GbkString::FromBytes(std::string("q\0", 2))));
+    EXPECT_TRUE(f_.doc->IsModified());
+    ASSERT_EQ(undo.UndoCount(), 2);
+    // Each step takes the flag its record saw when it was made.
+    const struct {
+        bool undo;
+        bool modified;
+        int lock;
+    } steps[] = {
+        {true, false, 1},   // back to the saved state
+        {true, false, 0},   // the lock's record was made before any change
+        {false, false, 1},  // redo the lock: the flag as the undo found it
+        {false, true, 1},   // redo the typing
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(step.undo ? undo.Undo() : undo.Redo());
+        EXPECT_EQ(f_.doc->IsModified(), step.modified);
+        EXPECT_EQ(obj->GetLock(), step.lock);
+    }
+    EXPECT_NE(AllText().find('q'), std::string::npos);
+}
+
+// A text box on the page: the selection tool selects it on the first press,
+// starts text editing on the second or on a double-click, hands it the keys
+// and the typing, and ends editing when the press goes elsewhere.
+TEST_F(TextToolTest, ATextBoxIsEditedThroughTheSelectionTool) {
+    CTablePage& page = *view_->CurrentPage();
+    auto made = std::make_unique<CTextFrame>(Rect{40, 40, 400, 200});
+    made->SetAboveText();
+    auto* box = static_cast<CTextFrame*>(page.AddObject(std::move(made)));
+    const std::string bodyBefore = AllText();
+    view_->SetCurrentTool(&tool());
+    const Point inside = view_->PageToDesk(0, Point{100, 100});
+    view_->OnLButtonDown(kMkLButton, inside);
+    view_->OnLButtonUp(0, inside);
+    ASSERT_EQ(view_->Selection().size(), 1u);
+    EXPECT_FALSE(box->IsActive());
+    EXPECT_EQ(EditedTextObject(view_), nullptr);
+    // A key with the box only selected is not the box's.
+    EXPECT_EQ(TypeIntoEditedObject(view_, CellsFromKeyboard('x')), 0);
+
+    view_->OnLButtonDown(kMkLButton, inside);
+    view_->OnLButtonUp(0, inside);
+    ASSERT_EQ(EditedTextObject(view_), box);
+    for (unsigned char c : std::string("ab")) TypeIntoEditedObject(view_, CellsFromKeyboard(c));
+    EXPECT_EQ(EditedObjectKey(view_, kVkReturn), 1);
+    TypeIntoEditedObject(view_, CellsFromKeyboard('c'));
+    EXPECT_EQ(EditedObjectKey(view_, kVkBack), 1);
+    TypeIntoEditedObject(view_, CellsFromKeyboard('d'));
+    EXPECT_EQ(EditedObjectKey(view_, 0x70), 0);  // not an editing key
+    ASSERT_EQ(box->RowCount(), 2);
+    EXPECT_EQ(box->TotalBytes(), 4 + 2 + 2);  // a b | mark d
+    EXPECT_EQ(AllText(), bodyBefore);         // the body text did not change
+
+    // Undo takes the box back one keystroke, caret included.
+    const TextPos caret = box->Caret;
+    TypeIntoEditedObject(view_, CellsFromKeyboard('e'));
+    ASSERT_TRUE(view_->GetUndoManager().Undo());
+    EXPECT_EQ(box->TotalBytes(), 8);
+    EXPECT_EQ(box->Caret, caret);
+
+    // A press on the body text ends the editing and goes to the text tool.
+    const Point body = DeskAt(AtByte(1, 4));
+    view_->OnLButtonDown(kMkLButton, body);
+    view_->OnLButtonUp(0, body);
+    EXPECT_FALSE(box->IsActive());
+    EXPECT_TRUE(view_->IsTextToolCurrent());
+    EXPECT_TRUE(view_->Selection().empty());
+
+    // A double-click on the box starts editing at once and selects the word.
+    view_->OnLButtonDown(kMkLButton, inside);
+    view_->OnLButtonUp(0, inside);
+    const Point word = view_->PageToDesk(0, box->PointFromPos(TextPos{1, 0, 2}));
+    view_->OnLButtonDblClk(kMkLButton, Point{word.x, word.y + 4});
+    view_->OnLButtonUp(0, Point{word.x, word.y + 4});
+    ASSERT_EQ(EditedTextObject(view_), box);
+    EXPECT_TRUE(box->HasSelection());
+    TypeIntoEditedObject(view_, CellsFromKeyboard('z'));
+    EXPECT_EQ(box->GetRow(1)->GetRun(0)->Text.bytes(), std::string("\r\0z\0", 4));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // width of 150 holds four Chinese characters or eight Latin ones.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -369,6 +371,77 @@ TEST_F(BodyTextTest, RowsFlowAcrossFramesOntoANewPageAndBack) {
     for (int i = 0; i < 3; ++i)
         for (const auto& row : Frame(i)->Content.Rows)
             EXPECT_LE(row->GetBottom(), Frame(i)->GetSize().cy - 15);
+}
+
+// Every frame's rows with their rectangles and their runs' rectangles and text.
+std::string LayoutDump(CWorkForm& form) {
+    std::ostringstream out;
+    for (int i = 0; i <= form.MaxBodyTextId(); ++i) {
+        auto* frame = dynamic_cast<CTextObj*>(form.GetBodyText(i));
+        out << "frame " << i << "\n";
+        for (const auto& row : frame->Content.Rows) {
+            const Rect r = row->GetRect();
+            out << " row " << r.left << ',' << r.top << ',' << r.right << ',' << r.bottom << ':';
+            for (const auto& run : row->Runs) {
+                const Rect q = run->GetRect();
+                out << " [" << q.left << ',' << q.top << ',' << q.right << ',' << q.bottom << ' '
+                    << CellsToUtf8(run->Text) << ']';
+            }
+            out << "\n";
+        }
+    }
+    return out.str();
+}
+
+// The first line where two dumps differ, with its frame, or "".
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::istringstream x(a), y(b);
+    std::string la, lb, frame;
+    while (true) {
+        const bool ga = static_cast<bool>(std::getline(x, la));
+        const bool gb = static_cast<bool>(std::getline(y, lb));
+        if (!ga && !gb) return "";
+        if (la.rfind("frame", 0) == 0) frame = la;
+        if (!ga || !gb || la != lb) return frame + "\n  " + la + "\n  " + lb;
+    }
+}
+
+TEST_F(BodyTextTest, ACascadingEditLaysOutAsAFreshPourWould) {
+    // Paragraphs of 13 characters (a full row), 5, 26 and 9, with Latin words
+    // among them, so that kept rows stand first in some frames and not in others.
+    const std::string lengths[] = {Chars(13), Chars(5) + "ab", Chars(26), "xyz " + Chars(9)};
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += lengths[i % 4] + "\n";
+    auto lay = [&](CWorkForm& form, const std::string& t) {
+        SetPlainText(*dynamic_cast<CTextObj*>(form.GetBodyText(0)), t);
+        dynamic_cast<CTextObj*>(form.GetBodyText(0))->Reflow(nullptr, 0);
+    };
+    lay(*form_, text);
+    ASSERT_GT(form_->PageCount(), 4);
+    // One character more in the first paragraph, which fills its row: it
+    // gets a second row and every later frame hands a row on.
+    CSentence& run = *Frame(0)->Content.Rows[0]->Runs.back();
+    run.Text += Gbk("九");
+    Frame(0)->Reflow(nullptr, 0);
+
+    auto fresh = CWorkForm::CreateNew(Gbk("fresh"));
+    fresh->PageHeight = 600;
+    fresh->PageColNum = 3;
+    fresh->Repaginate();
+    lay(*fresh, Chars(13) + "九\n" + text.substr(text.find('\n') + 1));
+    EXPECT_EQ(FirstDifference(LayoutDump(*form_), LayoutDump(*fresh)), "");
+    EXPECT_EQ(form_->PageCount(), fresh->PageCount());
+
+    // And back: taking the character out again pulls everything back.
+    CSentence& again = *Frame(0)->Content.Rows[1]->Runs.back();
+    again.Text.bytes().resize(again.Text.size() - 2);
+    Frame(0)->Reflow(nullptr, 1);
+    auto original = CWorkForm::CreateNew(Gbk("original"));
+    original->PageHeight = 600;
+    original->PageColNum = 3;
+    original->Repaginate();
+    lay(*original, text);
+    EXPECT_EQ(FirstDifference(LayoutDump(*form_), LayoutDump(*original)), "");
 }
 
 TEST_F(BodyTextTest, CharactersOfTheNextFrameFillTheLastRow) {

@@ -112,6 +112,28 @@ TEST_F(TextEdit, PasteReportsAnUnreadableClipboard) {
     broken.SetData(kClipFormatText, ByteBuffer{1, 2, 3});
 }
 
+TEST_F(TextEdit, PasteWithoutABufferSaysOutOfMemory) {
+    // A clipboard whose text cannot be had in memory, and one too large to take.
+    struct Starved : MemoryClipboard {
+        std::optional<ByteBuffer> GetData(const std::string&) const override {
+            throw std::bad_alloc();
+        }
+    } starved;
+    MemoryClipboard huge;
+    huge.SetData(kClipPlainText, ByteBuffer(kMaxClipboardText + 1, 'x'));
+    starved.SetData(kClipPlainText, ByteBuffer{'x'});
+    for (Clipboard* clipboard : std::initializer_list<Clipboard*>{&starved, &huge}) {
+        prompter_.Clear();
+        doc_.SetServices(EngineServices{&prompter_, nullptr, clipboard, nullptr});
+        auto box = Box();
+        Type(*box, "ab");
+        box->Paste(kView);
+        EXPECT_EQ(Text(*box), "ab");
+        ASSERT_EQ(prompter_.count(), 1u);
+        EXPECT_EQ(prompter_.messages()[0].text.bytes(), "Out of memory!");
+    }
+}
+
 TEST_F(TextEdit, BoldFromABoldFirstRunMakesTheSelectionNormal) {
     auto box = Box();
     Type(*box, "abcd");

@@ -152,6 +152,64 @@ TEST_F(TextImportTest, BytesBecomeCellsByThePlainTextRules) {
     }
 }
 
+// UTF-16 bytes of a text, with the byte-order mark first.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : text) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
+
+TEST_F(TextImportTest, UnicodeFilesAreConvertedToGbk) {
+    const std::string gbk = Gbk("中文 abc\n第二段").bytes();
+    const struct {
+        const char* name;
+        std::string bytes;
+        TextFileEncoding encoding;
+        std::string text;  // GBK, as BodyText reads it back
+    } cases[] = {
+        {"GBK stays GBK", Gbk("中文 abc\r\n第二段").bytes(), TextFileEncoding::Gbk, gbk},
+        {"pure ASCII", "plain\r\ntext", TextFileEncoding::Gbk, "plain\ntext"},
+        {"UTF-8 without a mark", "中文 abc\r\n第二段", TextFileEncoding::Utf8, gbk},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF中文 abc\n第二段", TextFileEncoding::Utf8, gbk},
+        {"UTF-8 mark before ASCII",
+         "\xEF\xBB\xBF"
+         "ab",
+         TextFileEncoding::Utf8, "ab"},
+        {"UTF-16 little-endian", Utf16(u"中文 abc\r\n第二段", false), TextFileEncoding::Utf16Le,
+         gbk},
+        {"UTF-16 big-endian", Utf16(u"中文 abc\n第二段", true), TextFileEncoding::Utf16Be, gbk},
+        // Characters GBK lacks, broken surrogates and bad UTF-8 bytes in a
+        // marked file become "?"; an odd last byte of UTF-16 goes.
+        {"UTF-8 outside GBK", "a\xF0\x9F\x98\x80中", TextFileEncoding::Utf8,
+         "a?" + Gbk("中").bytes()},
+        {"UTF-16 pair outside GBK and a lone surrogate",
+         Utf16(u"a\U0001F600b", false) + std::string("\x00\xD8", 2) + "c",
+         TextFileEncoding::Utf16Le, "a?b?"},
+        {"marked UTF-8 with a bad byte",
+         "\xEF\xBB\xBF"
+         "a\xFF"
+         "b",
+         TextFileEncoding::Utf8, "a?b"},
+        // GBK bytes that only look like UTF-8 for a while stay GBK.
+        {"GBK with a UTF-8-like start", "\xC3\xA9" + Gbk("中").bytes(), TextFileEncoding::Gbk,
+         "\xC3\xA9" + Gbk("中").bytes()},
+        // Overlong forms and encoded surrogates are not UTF-8.
+        {"overlong slash", "\xC0\xAFxy", TextFileEncoding::Gbk, "\xC0\xAFxy"},
+        {"encoded surrogate", "\xED\xA0\x80x", TextFileEncoding::Gbk, "\xED\xA0\x80x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DetectTextEncoding(c.bytes), c.encoding);
+        ASSERT_TRUE(ImportText(doc_, File("unicode.txt", c.bytes)).ok);
+        EXPECT_EQ(BodyText(), c.text);
+        EXPECT_FALSE(doc_.IsModified());
+    }
+}
+
 TEST_F(TextImportTest, LongTextFlowsOntoManyPagesInOrder) {
     std::string utf8;
     for (int i = 0; i < 600; ++i)

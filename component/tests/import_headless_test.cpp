@@ -1,0 +1,75 @@
+// Plain text files of every encoding the importer knows, converted to the
+// native format without a window and read back.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "component/headless.h"
+#include "platform/gbk_string.h"
+#include "platform/paths.h"
+
+namespace corvane {
+namespace {
+
+struct RunOutput {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RunOutput RunCorvane(std::vector<std::string> args) {
+    args.insert(args.begin(), "corvane");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::ostringstream out, err;
+    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* oldErr = std::cerr.rdbuf(err.rdbuf());
+    const int status = RunHeadless(static_cast<int>(args.size()), argv.data());
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    return {status, out.str(), err.str()};
+}
+
+std::string Utf16Le(std::u16string_view text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t u : text) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    }
+    return out;
+}
+
+TEST(ImportHeadlessTest, GbkUtf8AndUtf16TextFilesConvertToVwd) {
+    ScopedTempDirectory dir("import-headless");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"gbk.txt", Gbk("第一行 line\r\n第二行").bytes()},
+        {"utf8.txt", "\xEF\xBB\xBF第一行 line\n第二行"},
+        {"utf8-nobom.txt", "第一行 line\r\n第二行"},
+        {"utf16.txt", Utf16Le(u"第一行 line\r\n第二行")},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = dir.path() + "/" + f.name;
+        ASSERT_TRUE(WriteFileAtomically(path, f.bytes));
+        RunOutput convert =
+            RunCorvane({"--headless", "--convert-to", "vwd", "--outdir", dir.path(), path});
+        ASSERT_EQ(convert.status, 0) << convert.err;
+        std::string target = path.substr(0, path.size() - 4) + ".vwd";
+        RunOutput dump = RunCorvane({"--headless", "--dump", target});
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        // The dump shows the text as UTF-8: converted, not mojibake.
+        EXPECT_NE(dump.out.find("第一行"), std::string::npos);
+        EXPECT_NE(dump.out.find("第二行"), std::string::npos);
+        EXPECT_NE(dump.out.find("line"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -4,6 +4,7 @@
 // and the archive, can carry them; the text engine gives them behaviour.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,9 @@ public:
     ParaFormat Para;
     // Not stored: 1 when a run was shifted to make room for a wrapped object.
     std::int32_t Wrapped = 0;
+    // Not stored, not copied: the text engine's fingerprint of the row as
+    // its last layout left it (0: none).
+    std::uint64_t LayoutStamp = 0;
 
     // Run i, or nullptr outside 0 .. RunCount() - 1.
     CSentence* GetRun(int i) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -236,82 +237,106 @@ int FirstLineIndent(const CTextObj& obj, const ParaFormat& para, int fontHeight)
 // of them it reaches at a row start, and the rest only moves down.
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-    return h ^ (v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2));
+    h ^= v;
+    h *= 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
 }
 
-std::uint64_t MixRect(std::uint64_t h, const Rect& r) {
-    h = Mix(h, static_cast<std::uint32_t>(r.left));
-    h = Mix(h, static_cast<std::uint32_t>(r.top));
-    h = Mix(h, static_cast<std::uint32_t>(r.right));
-    return Mix(h, static_cast<std::uint32_t>(r.bottom));
+std::uint64_t MixBytes(std::uint64_t h, const char* p, std::size_t n) {
+    h = Mix(h, n);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = Mix(h, w);
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, p + i, n - i);
+    return Mix(h, tail);
 }
 
 std::uint64_t MixText(std::uint64_t h, const GbkString& s) {
-    return Mix(h, std::hash<std::string_view>{}(std::string_view(s.data(), s.size())));
+    return MixBytes(h, s.data(), s.size());
 }
 
-// The fingerprint of rows from..end with the frame's measures; 0 when a row
-// holds an inline object (its size may change without its run changing).
-std::uint64_t RowsStamp(const CTextObj& obj, std::size_t from) {
-    const TextObjFormat& of = obj.Content.ObjFormat;
+std::uint64_t Pack(int a, int b) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+           static_cast<std::uint32_t>(b);
+}
+
+// The fingerprint of a row as a layout leaves it, whatever its height on
+// the frame: cells, formats, widths and the runs' places in the row. 0 when
+// it holds an inline object (whose size may change without its run).
+std::uint64_t RowStamp(const CTextRow& row) {
     std::uint64_t h = 0x51ED270B27F6A1C3ULL;
-    h = Mix(h, static_cast<std::uint32_t>(obj.GetSize().cx));
-    h = Mix(h, static_cast<std::uint32_t>(obj.GetSize().cy));
-    h = Mix(h, static_cast<std::uint32_t>(of.LeftMargin));
-    h = Mix(h, static_cast<std::uint32_t>(of.TopMargin));
-    h = Mix(h, static_cast<std::uint32_t>(of.RightMargin));
-    const auto& rows = obj.Content.Rows;
-    for (std::size_t i = from; i < rows.size(); ++i) {
-        const CTextRow& row = *rows[i];
-        h = MixRect(h, row.GetRect());
-        h = Mix(h, static_cast<std::uint32_t>(row.Para.LineSpace));
-        h = Mix(h, static_cast<std::uint32_t>(row.Para.Alignment));
-        h = Mix(h, static_cast<std::uint32_t>(row.Para.VerAlignment));
-        h = Mix(h, static_cast<std::uint32_t>(row.Para.FirstLineIndent));
-        h = Mix(h, static_cast<std::uint32_t>(row.Wrapped));
-        h = Mix(h, row.Runs.size());
-        for (const auto& run : row.Runs) {
-            const CharFormat& f = run->Format;
-            if (f.FollowObj) return 0;
-            h = MixRect(h, run->GetRect());
-            h = MixText(h, run->Text);
-            h = MixText(h, f.FontName);
-            h = MixText(h, f.SenMacro);
-            for (std::int32_t v : {static_cast<std::int32_t>(f.FontColor), f.Weight, f.Italic,
-                                   f.CharMargin, f.UnderLine, f.DeleteLine, f.WidthScale, f.SenType,
-                                   static_cast<std::int32_t>(f.SenGroundColor), f.CharEffect,
-                                   f.FontNum, run->SingleByteHint})
-                h = Mix(h, static_cast<std::uint32_t>(v));
-            h = Mix(h, f.Emend ? f.Emend->Entries.size() + 1 : 0);
-            if (f.Emend)
-                for (const auto& e : f.Emend->Entries) {
-                    h = MixText(h, e->Author);
-                    h = Mix(h, static_cast<std::uint32_t>(e->Kind));
-                }
+    const Rect r = row.GetRect();
+    h = Mix(h, Pack(r.left, r.right));
+    h = Mix(h, Pack(r.Height(), row.Wrapped));
+    h = Mix(h, Pack(row.Para.LineSpace, row.Para.Alignment));
+    h = Mix(h, Pack(row.Para.VerAlignment, row.Para.FirstLineIndent));
+    h = Mix(h, row.Runs.size());
+    for (const auto& run : row.Runs) {
+        const CharFormat& f = run->Format;
+        if (f.FollowObj) return 0;
+        const Rect q = run->GetRect();
+        h = Mix(h, Pack(q.left, q.top));
+        h = Mix(h, Pack(q.right, q.bottom));
+        h = MixText(h, run->Text);
+        h = MixText(h, f.FontName);
+        if (!f.SenMacro.empty()) h = MixText(h, f.SenMacro);
+        h = Mix(h, Pack(static_cast<int>(f.FontColor), f.Weight));
+        h = Mix(h, Pack(f.Italic, f.CharMargin));
+        h = Mix(h, Pack(f.UnderLine, f.DeleteLine));
+        h = Mix(h, Pack(f.WidthScale, f.SenType));
+        h = Mix(h, Pack(static_cast<int>(f.SenGroundColor), f.CharEffect));
+        h = Mix(h, Pack(f.FontNum, run->SingleByteHint));
+        if (f.Emend) {
+            h = Mix(h, f.Emend->Entries.size() + 1);
+            for (const auto& e : f.Emend->Entries) {
+                h = MixText(h, e->Author);
+                h = Mix(h, static_cast<std::uint32_t>(e->Kind));
+            }
         }
     }
     return h == 0 ? 1 : h;
 }
 
-std::unordered_map<const CTextObj*, std::uint64_t>& Stamps() {
-    static std::unordered_map<const CTextObj*, std::uint64_t> stamps;
+// What a frame's last layout left besides its rows: its measures and its
+// row count.
+struct FrameStamp {
+    int width = 0, height = 0, left = 0, top = 0, right = 0;
+    std::size_t rows = 0;
+    friend bool operator==(const FrameStamp&, const FrameStamp&) = default;
+};
+
+FrameStamp StampOf(const CTextObj& obj, std::size_t rows) {
+    const TextObjFormat& of = obj.Content.ObjFormat;
+    return FrameStamp{obj.GetSize().cx, obj.GetSize().cy, of.LeftMargin,
+                      of.TopMargin,     of.RightMargin,   rows};
+}
+
+std::unordered_map<const CTextObj*, FrameStamp>& Stamps() {
+    static std::unordered_map<const CTextObj*, FrameStamp> stamps;
     return stamps;
 }
 
+// After a layout: every row without a fingerprint gets one (rows the layout
+// kept have theirs), and the frame's measures are noted.
 void StoreStamp(const CTextObj& obj) {
     auto& stamps = Stamps();
     // Frames come and go; a stale entry can only fail to match.
     if (stamps.size() > 100000) stamps.clear();
-    const std::uint64_t stamp = RowsStamp(obj, 0);
-    if (stamp)
-        stamps[&obj] = stamp;
-    else
-        stamps.erase(&obj);
+    for (const auto& row : obj.Content.Rows)
+        if (row->LayoutStamp == 0) row->LayoutStamp = RowStamp(*row);
+    stamps[&obj] = StampOf(obj, obj.Content.Rows.size());
 }
 
-bool OwnRowsMatchStamp(const CTextObj& obj, std::size_t from) {
+// Whether rows from.. of the frame can be the ones its last layout left, as
+// far as the frame's measures and row count tell; the rows themselves are
+// checked when the pour reaches them.
+bool FrameMatchesStamp(const CTextObj& obj, std::size_t from) {
     auto it = Stamps().find(&obj);
-    return it != Stamps().end() && RowsStamp(obj, from) == it->second;
+    return it != Stamps().end() && it->second == StampOf(obj, obj.Content.Rows.size() - from);
 }
 
 // One source of the pour: a run taken from an old row, with the row it came from.
@@ -380,6 +405,7 @@ private:
             old_[next_]->Runs.clear();
             refilledSource_ = source;
             refilledRuns_ = queue_.size();
+            refilledFirstBytes_ = queue_.empty() ? 0 : queue_.front().run->Text.size();
             ++next_;
         }
         return !queue_.empty();
@@ -516,6 +542,12 @@ private:
         for (auto it = carrier.Runs.rbegin(); it != carrier.Runs.rend(); ++it)
             queue_.push_front({std::move(*it), source, 0});
         FinishRow();
+        // The next row begins where a finished old row began, with nothing
+        // moved across the break: from here on the old rows stand.
+        if (CanSync(source) && KeptRowsUnchanged(source)) {
+            Sync(source);
+            return true;
+        }
         return OpenRow(old_[static_cast<std::size_t>(source)]->Para, 0, false);
     }
 
@@ -601,7 +633,7 @@ private:
                 const bool rowStart = cell == 0;
                 TrimPiece(piece);
                 FinishRow();
-                if (rowStart && CanSync(piece.source)) {
+                if (rowStart && CanSync(piece.source) && KeptRowsUnchanged(piece.source)) {
                     Sync(piece.source);
                     return true;
                 }
@@ -629,9 +661,26 @@ private:
     bool CanSync(int source) const {
         if (syncFrom_ < 0 || source < syncFrom_ || source != refilledSource_) return false;
         if (queue_.size() != refilledRuns_) return false;
+        if (queue_.empty() || queue_.front().run->Text.size() != refilledFirstBytes_) return false;
         for (const Piece& p : queue_)
             if (p.source != source || p.pos != 0) return false;
         return true;
+    }
+
+    // Whether old rows source.. are still what the frame's last layout left
+    // (the queue holds row `source`'s runs). Checked once: a frame whose rows
+    // changed since is poured in full.
+    bool KeptRowsUnchanged(int source) {
+        CTextRow& first = *old_[static_cast<std::size_t>(source)];
+        for (Piece& p : queue_) first.Runs.push_back(std::move(p.run));
+        bool same = first.LayoutStamp != 0 && RowStamp(first) == first.LayoutStamp;
+        std::size_t k = 0;
+        for (Piece& p : queue_) p.run = std::move(first.Runs[k++]);
+        first.Runs.clear();
+        for (std::size_t i = static_cast<std::size_t>(source) + 1; same && i < old_.size(); ++i)
+            same = old_[i]->LayoutStamp != 0 && RowStamp(*old_[i]) == old_[i]->LayoutStamp;
+        if (!same) syncFrom_ = -1;
+        return same;
     }
 
     // Keeps old rows source.. as they are: the layout from here on is the one
@@ -716,6 +765,7 @@ private:
     std::size_t next_ = 0;     // the first old row whose runs are not queued yet
     int refilledSource_ = -1;  // the old row queued last, and its run count
     std::size_t refilledRuns_ = 0;
+    std::size_t refilledFirstBytes_ = 0;             // the byte count of its first run
     std::vector<std::unique_ptr<CSentence>> spare_;  // poured runs, reused as targets
     CTextRow* cur_ = nullptr;
     std::vector<std::pair<int, int>> segs_;
@@ -881,6 +931,7 @@ void ArrangeRow(CTextObj& obj, int rowIndex) {
     auto& rows = obj.Content.Rows;
     if (rowIndex < 0 || rowIndex >= static_cast<int>(rows.size())) return;
     CTextRow& row = *rows[static_cast<std::size_t>(rowIndex)];
+    row.LayoutStamp = 0;  // fingerprinted again when the layout ends
     RemoveEmptyRuns(row);
     const int c = RowContentHeight(row);
     const int d = RowLineSpace(obj, row);
@@ -1110,7 +1161,7 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, std::si
     // Rows that arrived in front of a frame whose own rows are its finished
     // layout: the pour may keep those.
     if (body && start == 0 && arrived > 0 && arrived < rows.size() && obj.FrameTextVerAlign() < 0 &&
-        CollectWrapAreas(obj).empty() && OwnRowsMatchStamp(obj, arrived))
+        CollectWrapAreas(obj).empty() && FrameMatchesStamp(obj, arrived))
         pour.syncFrom_ = static_cast<int>(arrived);
     pour.Run();
     // Rows left over by a full frame go on to the next one, which lays them

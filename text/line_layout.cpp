@@ -60,7 +60,7 @@ int RowContentHeight(const CTextRow& row) {
 }
 
 bool IsTableCell(const CTextObj& obj) {
-    return std::string(obj.ClassName()) == "CTableCell";
+    return std::strcmp(obj.ClassName(), "CTableCell") == 0;
 }
 
 bool HasCells(const CSentence& run) {
@@ -151,7 +151,9 @@ bool CutSpans(std::vector<std::pair<int, int>>& spans, const WrapArea& w) {
 }
 
 // PlaceRow with the previous row's bottom given.
-int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row) {
+// `known` holds the object's wrap areas when the caller has collected them.
+int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row,
+               const std::vector<WrapArea>* known = nullptr) {
     const TextObjFormat& of = obj.Content.ObjFormat;
     const int H = obj.GetSize().cy;
     const int width = row.GetRect().Width(), height = row.GetRect().Height();
@@ -159,7 +161,9 @@ int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row) {
     row.Wrapped = 0;
     if (row.GetBottom() > H - of.TopMargin) return 0;
     if (!IsBodyTextFrame(obj) || IsTableCell(obj)) return 1;
-    const std::vector<WrapArea> areas = CollectWrapAreas(obj);
+    std::vector<WrapArea> collected;
+    if (!known) collected = CollectWrapAreas(obj);
+    const std::vector<WrapArea>& areas = known ? *known : collected;
     if (areas.empty()) return 1;
 
     const int textLeft = of.LeftMargin, textRight = of.LeftMargin + width;
@@ -351,7 +355,11 @@ public:
     Pour(CTextObj& obj, int start) : obj_(obj), start_(start) {
         W_ = LayoutTextWidth(obj);
         body_ = IsBodyTextFrame(obj);
+        // The wrapped objects do not move while the text is poured.
+        if (body_ && !IsTableCell(obj)) areas_ = CollectWrapAreas(obj);
     }
+
+    bool HasWrapAreas() const { return !areas_.empty(); }
 
     // Lays out rows start.. again. Answers the rows left over when a body text
     // frame is full (not placed).
@@ -437,22 +445,31 @@ private:
         row->SetRectRaw(of.LeftMargin, of.TopMargin, of.LeftMargin + W_,
                         of.TopMargin + kInitialRowHeight);
         row->Para = para;
-        auto run = std::make_unique<CSentence>();
+        std::unique_ptr<CSentence> run = SpareRun();
         if (!queue_.empty()) {
             run->Format = queue_.front().run->Format;
             run->Format.FollowObj.reset();
+        } else {
+            run->Format = CharFormat{};
         }
         SetRunRect(*run, indent, 0, W_, kInitialRowHeight);
         row->Runs.push_back(std::move(run));
         RefreshRow(*row, &obj_);
-        const int placed = PlaceRowAt(obj_, PrevBottom(), *row);
+        const int placed = PlaceRowAt(obj_, PrevBottom(), *row, &areas_);
         const bool isFirst = obj_.Content.Rows.empty();
-        if (!placed && body_ && !(isFirst && force)) return false;
+        auto keepRuns = [&] {
+            for (auto& r : row->Runs)
+                if (kReuseRuns && spare_.size() < 64) spare_.push_back(std::move(r));
+            row->Runs.clear();
+        };
+        if (!placed && body_ && !(isFirst && force)) {
+            keepRuns();
+            return false;
+        }
         segs_.clear();
         for (const auto& r : row->Runs) segs_.emplace_back(r->GetLeft(), r->GetRight());
         if (segs_.empty()) segs_.emplace_back(indent, W_);
-        const CharFormat format = row->Runs.front()->Format;
-        row->Runs.clear();
+        keepRuns();
         obj_.Content.Rows.push_back(std::move(row));
         cur_ = obj_.Content.Rows.back().get();
         seg_ = 0;
@@ -460,8 +477,18 @@ private:
         target_ = nullptr;
         hasText_ = false;
         hasCells_ = false;
-        (void)format;
         return true;
+    }
+
+    // A run object for a new target: a poured one when there is one.
+    std::unique_ptr<CSentence> SpareRun() {
+        if (spare_.empty()) return std::make_unique<CSentence>();
+        std::unique_ptr<CSentence> run = std::move(spare_.back());
+        spare_.pop_back();
+        run->Text.bytes().clear();
+        run->PositionCache.clear();
+        run->SingleByteHint = 0;
+        return run;
     }
 
     int SegWidth100() const { return (segs_[seg_].second - segs_[seg_].first) * 10; }
@@ -479,15 +506,7 @@ private:
             Rect r = target_->GetRect();
             target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
         }
-        std::unique_ptr<CSentence> run;
-        if (spare_.empty()) {
-            run = std::make_unique<CSentence>();
-        } else {
-            run = std::move(spare_.back());
-            spare_.pop_back();
-            run->Text.bytes().clear();
-            run->PositionCache.clear();
-        }
+        std::unique_ptr<CSentence> run = SpareRun();
         run->Format = like.Format;
         run->Format.FollowObj.reset();
         run->SingleByteHint = like.SingleByteHint;
@@ -533,7 +552,8 @@ private:
     // The row is full before the front piece's next cell.
     bool BreakRow(Piece& piece) {
         CloseTarget();
-        CTextRow carrier;
+        CTextRow& carrier = carrier_;  // one for the whole pour
+        carrier.Runs.clear();
         TrimPiece(piece);
         carrier.Runs.push_back(std::move(piece.run));
         const int source = piece.source;
@@ -541,6 +561,7 @@ private:
         ApplyBreakRules(*cur_, carrier);
         for (auto it = carrier.Runs.rbegin(); it != carrier.Runs.rend(); ++it)
             queue_.push_front({std::move(*it), source, 0});
+        carrier.Runs.clear();
         FinishRow();
         // The next row begins where a finished old row began, with nothing
         // moved across the break: from here on the old rows stand.
@@ -767,6 +788,8 @@ private:
     std::size_t refilledRuns_ = 0;
     std::size_t refilledFirstBytes_ = 0;             // the byte count of its first run
     std::vector<std::unique_ptr<CSentence>> spare_;  // poured runs, reused as targets
+    std::vector<WrapArea> areas_;                    // the wrapped objects of a body frame
+    CTextRow carrier_;                               // the runs carried over a break
     CTextRow* cur_ = nullptr;
     std::vector<std::pair<int, int>> segs_;
     std::size_t seg_ = 0;
@@ -1161,7 +1184,7 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, std::si
     // Rows that arrived in front of a frame whose own rows are its finished
     // layout: the pour may keep those.
     if (body && start == 0 && arrived > 0 && arrived < rows.size() && obj.FrameTextVerAlign() < 0 &&
-        CollectWrapAreas(obj).empty() && FrameMatchesStamp(obj, arrived))
+        !pour.HasWrapAreas() && FrameMatchesStamp(obj, arrived))
         pour.syncFrom_ = static_cast<int>(arrived);
     pour.Run();
     // Rows left over by a full frame go on to the next one, which lays them

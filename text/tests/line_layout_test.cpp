@@ -12,6 +12,7 @@
 #include "document/table_page.h"
 #include "document/work_form.h"
 #include "text/break_rules.h"
+#include "text/document_layout.h"
 #include "text/fixed_width_measurer.h"
 #include "text/line_layout.h"
 #include "text/tests/layout_test_support.h"
@@ -442,6 +443,32 @@ TEST_F(BodyTextTest, ACascadingEditLaysOutAsAFreshPourWould) {
     original->Repaginate();
     lay(*original, text);
     EXPECT_EQ(FirstDifference(LayoutDump(*form_), LayoutDump(*original)), "");
+}
+
+TEST_F(BodyTextTest, LayingOutAWorksheetBreaksStoredRowsOfBodyTextAndTextBoxes) {
+    // As read from a file: each paragraph one long row, never laid out here.
+    SetPlainText(*Frame(0), Chars(60) + "\n" + Chars(20));
+    auto box = Box(13 * 37);
+    SetPlainText(*box, Chars(30));
+    CTextObj* boxRef = box.get();
+    form_->Pages.front()->AddObject(std::move(box));
+    Frame(0)->MarkForRelayout();
+
+    LayoutWorkFormTexts(*form_);
+    // 60 + 20 characters at 13 a row: 5 + 2 rows, three to a frame.
+    EXPECT_EQ(Frame(0)->Content.Rows.size(), 3u);
+    EXPECT_EQ(Frame(1)->Content.Rows.size(), 3u);
+    EXPECT_EQ(Frame(2)->Content.Rows.size(), 1u);
+    EXPECT_EQ(AllText(), Chars(60) + Chars(20));
+    EXPECT_FALSE(Frame(0)->NeedsRelayout());
+    EXPECT_EQ(boxRef->Content.Rows.size(), 3u);  // 13 + 13 + 4
+
+    // Only what is marked is laid out again.
+    EXPECT_FALSE(LayoutMarkedTexts(*form_, nullptr));
+    Frame(0)->Content.Rows.front()->Runs.front()->Text += Gbk("一");
+    Frame(0)->MarkForRelayout();
+    EXPECT_TRUE(LayoutMarkedTexts(*form_, nullptr));
+    EXPECT_EQ(AllText(), Chars(13) + "一" + Chars(60).substr(13 * 3) + Chars(20));
 }
 
 TEST_F(BodyTextTest, CharactersOfTheNextFrameFillTheLastRow) {

@@ -142,11 +142,26 @@ CTableView* ViewWidget::View() const {
     return nullptr;
 }
 
+CTableView* ViewWidget::HookedView() {
+    CTableView* view = View();
+    if (view && view != hooked_) {
+        hooked_ = view;
+        view->SetOutlineListener([this](const Rect& r) {
+            update(QRect(r.left - scroll_.x, r.top - scroll_.y, r.Width(), r.Height()));
+        });
+        buffer_.InvalidateAll();
+    }
+    return view;
+}
+
 void ViewWidget::Invalidate(const Rect& r) {
-    update(QRect(r.left - scroll_.x, r.top - scroll_.y, r.Width(), r.Height()));
+    const QRect client(r.left - scroll_.x, r.top - scroll_.y, r.Width(), r.Height());
+    buffer_.Invalidate(client);
+    update(client);
 }
 
 void ViewWidget::InvalidateAll() {
+    buffer_.InvalidateAll();
     update();
 }
 
@@ -181,7 +196,9 @@ void ViewWidget::SetScrollSize(Size size) {
     if (scroll_ != old) {
         if (CTableView* view = View()) view->OnScrolled(scroll_);
     }
-    update();
+    // A new arrangement of the pages (zoom, pages added or removed, another
+    // worksheet): the whole picture is drawn again.
+    InvalidateAll();
     emit scrollStateChanged();
 }
 
@@ -342,20 +359,17 @@ unsigned ViewWidget::Flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
 
 void ViewWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    CTableView* view = View();
-    QRect dirty = event->rect();
+    CTableView* view = HookedView();
+    const QRect dirty = event->rect();
     if (!view) {
         painter.fillRect(dirty, palette().color(QPalette::Dark));
         return;
     }
+    // The stale parts are drawn into the buffer, the dirty area copied from
+    // it and the outlines painted over the copy; a changed scroll position
+    // moves the picture and draws only the strip it uncovers.
+    buffer_.Paint(painter, dirty, *view, scroll_, size(), DotsPerInch());
     painter.translate(-scroll_.x, -scroll_.y);
-    QRect deskDirty = dirty.translated(scroll_.x, scroll_.y);
-    Rect clip{deskDirty.left(), deskDirty.top(), deskDirty.right() + 1, deskDirty.bottom() + 1};
-    painter.setClipRect(deskDirty);
-    {
-        QtCanvas canvas(painter, DotsPerInch());
-        view->Draw(canvas, clip);
-    }
     if (caretVisible_ && caretOn_ && hasFocus()) {
         painter.setCompositionMode(QPainter::RasterOp_NotDestination);
         painter.fillRect(QRect(caret_.x, caret_.y, 2, caretHeight_), Qt::black);
@@ -371,7 +385,7 @@ void ViewWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void ViewWidget::mousePressEvent(QMouseEvent* event) {
-    CTableView* view = View();
+    CTableView* view = HookedView();
     setFocus(Qt::MouseFocusReason);
     if (!view) return;
     Point desk = ToDesk(event->position());
@@ -390,7 +404,7 @@ void ViewWidget::mousePressEvent(QMouseEvent* event) {
 
 void ViewWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    CTableView* view = View();
+    CTableView* view = HookedView();
     if (!view) return;
     view->OnLButtonUp(Flags(event->buttons(), event->modifiers()), ToDesk(event->position()));
     emit leftButtonUp();
@@ -409,7 +423,7 @@ void ViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ViewWidget::mouseMoveEvent(QMouseEvent* event) {
     Point desk = ToDesk(event->position());
-    if (CTableView* view = View())
+    if (CTableView* view = HookedView())
         view->OnMouseMove(Flags(event->buttons(), event->modifiers()), desk);
     emit cursorMoved(QPoint(desk.x, desk.y));
 }
@@ -443,8 +457,8 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
         emit textEdited();
         return;
     }
-    // A text box being edited takes the editing keys before the view.
-    bool edited = EditedObjectKey(view, vk) != 0 || view->OnKeyDown(vk);
+    // The view hands the editing keys to a text box being edited first.
+    bool edited = view->OnKeyDown(vk);
     // Printable characters arrive as text; the editing keys (Tab, Enter,
     // Backspace) are keys only.
     const QString text = event->text();
@@ -465,7 +479,7 @@ void ViewWidget::TypeString(const QString& text) {
         if (b < 0x20) continue;  // line ends of a committed text are not typed
         cells += CellsFromKeyboard(b);
     }
-    if (!cells.empty() && !TypeIntoEditedObject(view, cells)) view->TypeText(cells);
+    if (!cells.empty()) view->TypeText(cells);
 }
 
 void ViewWidget::inputMethodEvent(QInputMethodEvent* event) {

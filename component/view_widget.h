@@ -1,5 +1,6 @@
 // The window of one worksheet view: implements ViewHost for the engine's
-// CTableView, paints it through QtCanvas and forwards mouse input to it.
+// CTableView, paints it through its back buffer (QtCanvas into an image,
+// the tools' outlines over the copy) and forwards mouse input to it.
 // The scroll position lives here; the frame's scroll bars follow it.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <QWidget>
 #include <map>
 
+#include "component/qt_canvas.h"
 #include "platform/view_host.h"
 #include "text/keyboard_input.h"
 
@@ -32,6 +34,8 @@ public:
     // The frame whose views are searched for the one that paints here.
     void SetFrame(COFrame* frame) { frame_ = frame; }
     CTableView* View() const;
+    // The picture of the desk the window is painted from.
+    const ViewBackBuffer& BackBuffer() const { return buffer_; }
 
     Size ScrollSize() const { return scrollSize_; }
 
@@ -88,8 +92,15 @@ private:
     Point ToDesk(const QPointF& pos) const;
     unsigned Flags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) const;
     void ClampScroll();
+    // The view, its outline listener set the first time it is met: outlines
+    // repaint only the window over the buffer, never the page below. (A view
+    // never outlives its window: the frame drops a window only once no view
+    // paints through it, and the component ends its views first.)
+    CTableView* HookedView();
 
     COFrame* frame_ = nullptr;
+    CTableView* hooked_ = nullptr;
+    ViewBackBuffer buffer_;
     Point scroll_;
     Size scrollSize_;
     Point caret_;

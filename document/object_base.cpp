@@ -272,6 +272,8 @@ void CBasicObj::DrawHandles(CTableView* view, Canvas& canvas, int mode, bool inn
     ObjectView* v = ObjectViewOf(view);
     if (!v || (IsButton() && GetLock() != kUnlocked)) return;
     const bool small = inner && !IsKindOf("CLine");
+    // The rotation handle's pen and brush stay with the handles.
+    canvas.Save();
     for (int i = 1; i <= GetHandleCount(); ++i) {
         Point p;
         if (!GetHandlePoint(view, i, p)) continue;
@@ -286,6 +288,7 @@ void CBasicObj::DrawHandles(CTableView* view, Canvas& canvas, int mode, bool inn
             canvas.InvertRect(Rect{d.x - 3, d.y - 3, d.x + 4, d.y + 4});
         }
     }
+    canvas.Restore();
 }
 
 void CBasicObj::Draw(CTableView* view, Canvas& canvas) {

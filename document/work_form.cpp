@@ -92,6 +92,12 @@ CTablePage* CWorkForm::PageOfObject(const CBasicObj* object) const {
 }
 
 CBasicObj* CWorkForm::GetBodyText(int sequence) const {
+    // Frames are numbered page by page, PageColNum to a page: look there first.
+    const int perPage = std::max(1, PageColNum);
+    const int guess = sequence >= 0 ? sequence / perPage : -1;
+    if (guess >= 0 && guess < PageCount())
+        for (const auto& frame : Pages[static_cast<std::size_t>(guess)]->BodyTexts)
+            if (frame->GetTextFlowIndex() == sequence) return frame.get();
     for (const auto& page : Pages)
         for (const auto& frame : page->BodyTexts)
             if (frame->GetTextFlowIndex() == sequence) return frame.get();

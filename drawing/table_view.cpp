@@ -772,7 +772,8 @@ void CTableView::OnLButtonDown(unsigned flags, Point desk) {
     // The page hands the press to the current tool.
     Point p = ToPage(*this, currentPage_, desk);
     if (CDrawTool* tool = CurrentTool()) tool->OnLButtonDown(this, flags, p.x, p.y);
-    if (!IsTextToolCurrent()) HideCaret();
+    // A free text object being edited keeps the caret it placed.
+    if (!IsTextToolCurrent() && !EditedTextObject(this)) HideCaret();
 }
 
 void CTableView::OnLButtonUp(unsigned flags, Point desk) {
@@ -805,7 +806,7 @@ void CTableView::OnRButtonDown(unsigned flags, Point desk) {
     if (!CurrentPage()) return;
     Point p = ToPage(*this, currentPage_, desk);
     if (CDrawTool* tool = CurrentTool()) tool->OnRButtonDown(this, flags, p.x, p.y);
-    if (!IsTextToolCurrent()) HideCaret();
+    if (!IsTextToolCurrent() && !EditedTextObject(this)) HideCaret();
 }
 
 void CTableView::OnMouseMove(unsigned flags, Point desk) {
@@ -913,7 +914,10 @@ bool CTableView::IsEditingBodyText() const {
 }
 
 bool CTableView::OnKeyDown(int virtualKey) {
-    if (!workForm_ || !selection_.empty()) return false;
+    if (!workForm_) return false;
+    // With objects selected the keys belong to a free text object being
+    // edited, if there is one.
+    if (!selection_.empty()) return EditedObjectKey(this, virtualKey) != 0;
     // Keys in the text leave object-selection mode.
     if (!IsTextToolCurrent()) {
         switch (virtualKey) {
@@ -938,7 +942,8 @@ bool CTableView::OnKeyDown(int virtualKey) {
 }
 
 bool CTableView::TypeText(const GbkString& cells) {
-    if (!workForm_ || cells.empty() || !selection_.empty()) return false;
+    if (!workForm_ || cells.empty()) return false;
+    if (!selection_.empty()) return TypeIntoEditedObject(this, cells) != 0;
     if (!IsTextToolCurrent()) {
         objectMode_ = false;
         SetCurrentTool(textTool_.get());
@@ -1211,6 +1216,27 @@ bool CTableView::OnTextCommand(int command) {
         default:
             break;
     }
+    // The clipboard commands of a free text object being edited act on its text.
+    if (CTextObj* edited = workForm_ ? EditedTextObject(this) : nullptr) {
+        switch (command) {
+            case kCmdEditCopy:
+                edited->Copy(this);
+                return true;
+            case kCmdEditCut:
+                if (!IsProtected()) edited->Cut(this);
+                return true;
+            case kCmdEditPaste:
+                if (!IsProtected()) edited->Paste(this);
+                return true;
+            case kCmdEditClear:
+                // As the Delete key: the selection, or the cell after the
+                // caret, with its undo step and a new layout.
+                if (ProtectType() != 1) edited->OnKeyDown(this, kVkDelete);
+                return true;
+            default:
+                break;
+        }
+    }
     const bool editing = IsEditingBodyText() && workForm_;
     if (editing) {
         switch (command) {
@@ -1324,6 +1350,30 @@ bool CTableView::OnUpdateTextCommand(int command, CommandState& state) {
             return true;
         default:
             break;
+    }
+    if (CTextObj* edited = workForm_ ? EditedTextObject(this) : nullptr) {
+        switch (command) {
+            case kCmdEditCopy:
+                state = CommandState{true, edited->HasSelection(), false};
+                return true;
+            case kCmdEditCut:
+                state = CommandState{true, open && edited->HasSelection(), false};
+                return true;
+            case kCmdEditPaste: {
+                Clipboard* clipboard = frame_.Services().clipboard;
+                state = CommandState{true,
+                                     open && clipboard &&
+                                         (clipboard->HasFormat(kClipFormatText) ||
+                                          clipboard->HasFormat(kClipPlainText)),
+                                     false};
+                return true;
+            }
+            case kCmdEditClear:
+                state = CommandState{true, ProtectType() != 1, false};
+                return true;
+            default:
+                break;
+        }
     }
     const bool editing = IsEditingBodyText() && workForm_;
     if (editing) {

@@ -165,6 +165,27 @@ BodyPos CTextTool::FromAbsolute(CTableView* view, int absolute) const {
     return frame ? BodyPos(last, EndOf(*frame)) : BodyPos();
 }
 
+// The body position `offset` bytes after the start of the frame with flow
+// index `flow` (as FromAbsolute counts: a boundary names the earlier frame);
+// none when the body text ends before it.
+BodyPos CTextTool::FromFrameOffset(CTableView* view, int flow, int offset) const {
+    CWorkForm* form = view ? view->WorkForm() : nullptr;
+    if (!form || flow < 0) return BodyPos();
+    const int count = BodyFrameCount(view);
+    int sum = 0;
+    for (int f = flow; f < count; ++f) {
+        CTextObj* frame = BodyFrame(view, f);
+        if (!frame) continue;
+        const int bytes = frame->TotalBytes();
+        if (offset <= sum + bytes && (bytes > 0 || offset == sum)) {
+            if (frame->RowCount() == 0) return BodyPos(f, 0, 0, 0);
+            return BodyPos(f, frame->PosFromByteIndex(offset - sum));
+        }
+        sum += bytes;
+    }
+    return BodyPos();
+}
+
 BodyPos CTextTool::NormaliseStart(CTableView* view, BodyPos pos) const {
     CTextObj* frame = BodyFrame(view, pos.Frame);
     if (!frame || !NamesRun(*frame, pos.Pos())) return pos;
@@ -485,9 +506,15 @@ int TotalBodyBytes(CTableView* view) {
 }  // namespace
 
 void CTextTool::Relayout(CTableView* view, int fromFrame) {
+    // A layout flows on through the frames after it; a frame it left as it
+    // stands is not poured again.
     for (int f = std::max(fromFrame, 0); f < BodyFrameCount(view); ++f) {
         CTextObj* frame = BodyFrame(view, f);
-        if (frame && frame->RowCount() > 0) frame->Reflow(view, 0);
+        if (!frame || frame->RowCount() == 0 || IsLaidOut(*frame)) continue;
+        frame->Reflow(view, 0);
+        // The last row before it is justified against its first row.
+        CTextObj* before = f > 0 ? BodyFrame(view, f - 1) : nullptr;
+        if (before && before->RowCount() > 0) before->ArrangeRows(view, 0, before->RowCount());
     }
     if (ViewHost* host = view->Host()) host->InvalidateAll();
     view->SetDocumentModified();
@@ -524,8 +551,11 @@ int CutBodyRange(CTableView* view, const CTextTool& tool, int from, int to, bool
             const int stays = DeleteRangeMarked(view, *p.frame, p.from, p.to);
             gone += (p.to - p.from) - stays;
         } else {
+            // An emptied first paragraph keeps a paragraph mark: what went is
+            // what the frame lost.
+            const int before = p.frame->TotalBytes();
             p.frame->DeleteRange(view, p.from, p.to);
-            gone += p.to - p.from;
+            gone += before - p.frame->TotalBytes();
         }
     }
     (void)tool;
@@ -565,7 +595,9 @@ bool CTextTool::DeleteBodySelection(CTableView* view) {
         view->RecordUndo(std::make_unique<CUndoBodyText>(view, *form, from, std::move(removed),
                                                          (to - from) - gone, caretBefore));
     Relayout(view, start.Frame);
-    Caret = FromAbsolute(view, from);
+    // After the cut, at the start of what stands there now (past a paragraph
+    // mark that holds an emptied first paragraph).
+    Caret = FromAbsolute(view, marked ? from : from + (to - from) - gone);
     return true;
 }
 
@@ -830,11 +862,20 @@ int CTextTool::TypeText(CTableView* view, const GbkString& cells) {
     SyncFrameCaret(view, frame);
     const int before = AbsolutePosition(view, Caret);
     frame->DefaultFormat = TypingFormat;
-    const int totalBefore = TotalBodyBytes(view);
+    // The frame takes the cells whenever its caret names a run (or it has no
+    // rows yet); it lays out from itself on, so that the frames before it
+    // keep their bytes and the caret is found from this frame on.
+    const bool takes = cells.size() >= 2 && (frame->RowCount() == 0 || frame->CaretRun());
+    const int local = frame->RowCount() ? std::max(frame->ByteIndex(frame->Caret), 0) : 0;
+    const int flow = frame->GetTextFlowIndex();
     frame->TypeText(view, cells);
     frame->Anchor = TextPos::None();
-    if (TotalBodyBytes(view) != totalBefore || OverwriteMode()) {
-        Caret = FromAbsolute(view, std::max(before, 0) + static_cast<int>(cells.size()));
+    if (takes && before >= 0) {
+        const int target = local + static_cast<int>(cells.size() & ~std::size_t{1});
+        const BodyPos found = FromFrameOffset(view, flow, target);
+        Caret = found.IsNone()
+                    ? FromAbsolute(view, before + static_cast<int>(cells.size() & ~std::size_t{1}))
+                    : found;
     } else {
         SetCaretFromFrame(frame);
     }

@@ -86,6 +86,9 @@ public:
     // The body position of an absolute position (the end of the body text
     // beyond it); none without frames.
     BodyPos FromAbsolute(CTableView* view, int absolute) const;
+    // The same, counted from the start of the frame with flow index `flow`
+    // (frames before it not walked); none beyond the end of the body text.
+    BodyPos FromFrameOffset(CTableView* view, int flow, int offset) const;
     // With `redraw` the old highlight is repainted without highlight and
     // every frame's own selection removed; then Anchor and PrevCaret -1.
     void ClearSelection(CTableView* view, bool redraw);

@@ -760,9 +760,13 @@ void MainWindow::StartUp(const QStringList& arguments) {
     // 9. Settings.
     RestoreSettings();
 
-    // 10. Control states as after a click in the document.
+    // 10. Control states as after a click in the document. From now on they
+    //     are read again whenever the component says its command states may
+    //     have changed (a press, a typed character, a delete or cut).
     ButtonDownStep();
     ButtonUpStep();
+    connect(component_, &DocumentComponent::commandStatesChanged, this,
+            &MainWindow::CommandStatesStep, Qt::UniqueConnection);
 
     // 11. Visible. The window system places the window as it appears; the
     //     remembered rectangle takes the place it really got.
@@ -1300,6 +1304,11 @@ void MainWindow::ButtonUpStep() {
     AlignmentButtonStates();
     TableButtonStates(state_.selectedKind);
     fillItem_->setEnabled(state_.table.CanFill());
+}
+
+void MainWindow::CommandStatesStep() {
+    ButtonDownStep();
+    ButtonUpStep();
 }
 
 void MainWindow::MirrorDatabaseButtons() {

@@ -83,6 +83,9 @@ public:
     // Routing steps that keep the controls in step with the document.
     void ButtonDownStep();
     void ButtonUpStep();
+    // The component's command states may have changed (commandStatesChanged):
+    // the button-down step, then the button-up step.
+    void CommandStatesStep();
     void ZoomSync();
 
     // Files and URLs dropped on the window.

@@ -295,14 +295,21 @@ void MarkRowsInserted(CTableView* view, std::vector<std::unique_ptr<CTextRow>>& 
 int DeleteRangeMarked(CTableView* view, CTextObj& obj, int from, int to) {
     if (from > to) std::swap(from, to);
     std::vector<std::unique_ptr<CTextRow>> rows = obj.SelectedCells(from, to);
+    int cut = 0;
+    for (const auto& row : rows)
+        for (const auto& run : row->Runs) cut += run->TextLength();
+    const int total = obj.TotalBytes();
     obj.DeleteRange(view, from, to);
+    // An emptied first paragraph is held by a paragraph mark that now stands
+    // at `from`; the marked text goes back after it.
+    const int held = obj.TotalBytes() - (total - cut);
     const GbkString author = AuthorOf(view);
     const double now = EmendNow();
     for (auto& row : rows) MarkRowDeleted(author, now, *row);
     std::erase_if(rows, [](const auto& r) { return r->Runs.empty(); });
-    const int kept = rows.empty() ? 0 : obj.InsertRows(view, from, std::move(rows));
+    const int kept = rows.empty() ? 0 : obj.InsertRows(view, from + held, std::move(rows));
     obj.SetCaretByte(from);
-    return kept;
+    return held + kept;
 }
 
 // ------------------------------------------------------------ the dialog

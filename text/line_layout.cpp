@@ -899,6 +899,13 @@ void SingleRowLayout(CTextObj& obj) {
 
 }  // namespace
 
+bool IsLaidOut(const CTextObj& frame) {
+    if (!FrameMatchesStamp(frame, 0)) return false;
+    for (const auto& row : frame.Content.Rows)
+        if (row->LayoutStamp == 0 || RowStamp(*row) != row->LayoutStamp) return false;
+    return true;
+}
+
 bool CaretFormatValid() {
     return g_caretFormatValid;
 }

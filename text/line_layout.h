@@ -30,6 +30,11 @@ bool RunTakesJustification(const CTextRow& row, int runIndex);
 // justified or packed from the left, the row's bottom and right set.
 void ArrangeRow(CTextObj& obj, int rowIndex);
 
+// Whether a body text frame stands as its last layout left it: the same
+// measures and row count, and every row unchanged since (checked against the
+// fingerprints the layout left). False for a frame never laid out.
+bool IsLaidOut(const CTextObj& frame);
+
 // The advance of every cell of a run in 0.01 mm as drawing spreads it: the
 // natural advances, and for a run of a justified row (`justified`) the extra
 // width (run width - natural width) shared by the gaps after the cells (a

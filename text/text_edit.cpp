@@ -42,6 +42,18 @@ void SetCursorShape(CTableView* view, CursorShape shape) {
     if (ObjectView* v = OV(view); v && v->Host()) v->Host()->SetCursor(shape);
 }
 
+// Cuts the cells [from, to) (marked as deleted while revisions are marked)
+// and answers the bytes that stand at `from` afterwards: the text kept
+// marked, or the paragraph mark that holds an emptied first paragraph.
+int CutCells(CTextObj& o, CTableView* view, int from, int to, bool marks) {
+    if (marks) return DeleteRangeMarked(view, o, from, to);
+    const int total = o.TotalBytes();
+    const int a = std::clamp(std::min(from, to), 0, total) & ~1;
+    const int b = std::clamp(std::max(from, to), 0, total) & ~1;
+    o.DeleteRange(view, a, b);
+    return o.TotalBytes() - (total - (b - a));
+}
+
 bool IsMarkCell(const GbkString& t, int byte) {
     return byte >= 0 && byte + 1 < static_cast<int>(t.size()) && t.bytes()[byte] == kMarkCellByte &&
            t.bytes()[byte + 1] == '\0';
@@ -409,6 +421,15 @@ void CTextObj::DeleteRange(CTableView*, int from, int to) {
     to = std::min(to, total) & ~1;
     if (from > to) std::swap(from, to);
     if (from == to) return;
+    // The first row begins the object's first paragraph without a mark (a
+    // body text frame after the first may begin inside a paragraph of the
+    // frame before: there the earlier frame holds that paragraph's caret).
+    const CTextRow& first = *Content.Rows.front();
+    const bool firstOpensParagraph = GetTextFlowIndex() <= 0 && !first.Runs.empty() &&
+                                     !first.Runs.front()->StartsWithParagraphMark();
+    CharFormat firstFormat;
+    if (!first.Runs.empty()) firstFormat = first.Runs.front()->Format;
+    firstFormat.FollowObj.reset();
     int s = 0;
     for (auto& rowPtr : Content.Rows) {
         CTextRow& row = *rowPtr;
@@ -426,6 +447,24 @@ void CTextObj::DeleteRange(CTableView*, int from, int to) {
         }
         row.Runs = std::move(runs);
         row.RelinkRuns();
+    }
+    // Cutting the whole text of the first paragraph leaves that paragraph
+    // empty rather than letting the next one move up into its place. An
+    // empty paragraph is a lone paragraph mark (a run without cells does not
+    // survive a layout), so the first row then holds one, in the format of
+    // the text it held; the caret stands after it. Only a range holding the
+    // next paragraph's mark joins the two.
+    if (firstOpensParagraph && Content.Rows.front()->Runs.empty()) {
+        auto next = std::find_if(Content.Rows.begin() + 1, Content.Rows.end(),
+                                 [](const auto& r) { return !r->Runs.empty(); });
+        if (next != Content.Rows.end() && (*next)->Runs.front()->StartsWithParagraphMark()) {
+            auto mark = std::make_unique<CSentence>();
+            mark->Format = std::move(firstFormat);
+            mark->SetText(ParagraphMarkCell());
+            CTextRow& row = *Content.Rows.front();
+            row.Runs.push_back(std::move(mark));
+            row.RelinkRuns();
+        }
     }
     std::erase_if(Content.Rows, [](const auto& r) { return r->Runs.empty(); });
     if (Content.Rows.empty()) {
@@ -482,16 +521,27 @@ void CTextObj::TypeText(CTableView* view, const GbkString& cells) {
         to = std::min(from + n, TotalBytes());
     }
     TextEditUndo undo(view, *this, from, to);
-    int kept = 0;
-    if (HasSelection() || to > from) {
-        if (marks) {
-            kept = DeleteRangeMarked(view, *this, from, to);
-            SetCaretByte(from + kept);
-        } else {
-            DeleteRange(view, from, to);
-        }
-    }
     Anchor = TextPos::None();
+    if (to > from && !marks) {
+        // The typed cells go in before the range is cut, so that typing over
+        // the whole text of the first paragraph leaves it holding them.
+        const int row = PosFromByteIndex(from).Row;
+        const CTextRow* r = GetRow(row);
+        const int inserted = InsertCells(from, cells, r ? r->Para : DefaultPara, DefaultFormat);
+        DeleteRange(view, from + inserted, to + inserted);
+        SetCaretByte(from + inserted);
+        Relayout(*this, view, row);
+        Invalidate(view, false);
+        UpdateCaret(view);
+        MarkModified(view);
+        undo.Commit(inserted);
+        return;
+    }
+    int kept = 0;
+    if (to > from) {
+        kept = DeleteRangeMarked(view, *this, from, to);
+        SetCaretByte(from + kept);
+    }
     const int inserted = InsertText(view, cells);
     undo.Commit(kept + inserted);
 }
@@ -509,28 +559,20 @@ EditEdge CTextObj::OnKeyDown(CTableView* view, int key) {
         const auto [a, b] = GetSelection(true);
         const int from = ByteIndex(a), to = ByteIndex(b);
         TextEditUndo undo(view, *this, from, to);
-        int kept = 0;
-        if (marks)
-            kept = DeleteRangeMarked(view, *this, from, to);
-        else
-            DeleteRange(view, from, to);
+        const int kept = CutCells(*this, view, from, to, marks);
         Anchor = TextPos::None();
         Relayout(*this, view, std::max(Caret.Row, 0));
-        SetCaretByte(from);
+        SetCaretByte(marks ? from : from + kept);
         undo.Commit(kept);
         Invalidate(view, false);
         MarkModified(view);
     };
     auto deleteCells = [&](int from, int to, int caretAfter) {
         TextEditUndo undo(view, *this, from, to);
-        int kept = 0;
-        if (marks)
-            kept = DeleteRangeMarked(view, *this, from, to);
-        else
-            DeleteRange(view, from, to);
+        const int kept = CutCells(*this, view, from, to, marks);
         const int row = PosFromByteIndex(from).Row;
         Relayout(*this, view, row);
-        SetCaretByte(marks ? caretAfter : from);
+        SetCaretByte(marks ? caretAfter : from + kept);
         undo.Commit(kept);
         Invalidate(view, false);
         MarkModified(view);
@@ -573,10 +615,7 @@ EditEdge CTextObj::OnKeyDown(CTableView* view, int key) {
             TextEditUndo undo(view, *this, from, to);
             int kept = 0;
             if (to > from) {
-                if (marks)
-                    kept = DeleteRangeMarked(view, *this, from, to);
-                else
-                    DeleteRange(view, from, to);
+                kept = CutCells(*this, view, from, to, marks);
                 Anchor = TextPos::None();
                 Relayout(*this, view, 0);
             }
@@ -822,10 +861,9 @@ void CTextObj::OnLButtonUp(CTableView* view, unsigned flags, Point point) {
             InsertRows(view, d, std::move(rows));
         } else if (d > b) {
             InsertRows(view, d, std::move(rows));
-            DeleteRange(view, a, b);
-            start = d - n;
+            start = d - n + CutCells(*this, view, a, b, false);
         } else {
-            DeleteRange(view, a, b);
+            DeleteRange(view, a, b);  // d < a: the first paragraph keeps what lies before d
             InsertRows(view, d, std::move(rows));
         }
         Relayout(*this, view, 0);
@@ -902,14 +940,10 @@ void CTextObj::Cut(CTableView* view) {
     const int from = ByteIndex(a), to = ByteIndex(b);
     const bool marks = MarksRevisionsIn(view, *this);
     TextEditUndo undo(view, *this, from, to);
-    int kept = 0;
-    if (marks)
-        kept = DeleteRangeMarked(view, *this, from, to);
-    else
-        DeleteRange(view, from, to);
+    const int kept = CutCells(*this, view, from, to, marks);
     Anchor = TextPos::None();
     Relayout(*this, view, 0);
-    SetCaretByte(from);
+    SetCaretByte(marks ? from : from + kept);
     undo.Commit(kept);
     Invalidate(view, false);
     UpdateCaret(view);
@@ -933,10 +967,7 @@ void CTextObj::Paste(CTableView* view) {
     TextEditUndo undo(view, *this, from, to);
     int kept = 0;
     if (to > from) {
-        if (marks)
-            kept = DeleteRangeMarked(view, *this, from, to);
-        else
-            DeleteRange(view, from, to);
+        kept = CutCells(*this, view, from, to, marks);
         Anchor = TextPos::None();
     }
     const int at = from + kept;

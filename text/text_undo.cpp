@@ -119,9 +119,11 @@ void RelayoutFrom(CTableView* view, CTextObj& f, int row) {
 }
 
 // Cuts [from, to) out of the body text as rows, frame by frame.
+// *held receives the bytes of paragraph marks the cut left at `from` to hold
+// an emptied first paragraph.
 std::vector<std::unique_ptr<CTextRow>> CutBody(CTableView* view,
                                                const std::vector<CTextObj*>& frames, int from,
-                                               int to) {
+                                               int to, int* held) {
     std::vector<std::unique_ptr<CTextRow>> out;
     int s = 0;
     for (CTextObj* f : frames) {
@@ -151,8 +153,13 @@ std::vector<std::unique_ptr<CTextRow>> CutBody(CTableView* view,
         if (a < b) cuts.push_back({f, {a, b}});
         s += n;
     }
-    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it)
+    for (auto it = cuts.rbegin(); it != cuts.rend(); ++it) {
+        const int before = it->first->TotalBytes();
         it->first->DeleteRange(view, it->second.first, it->second.second);
+        // A paragraph mark that holds an emptied first paragraph.
+        if (held)
+            *held += it->first->TotalBytes() - (before - (it->second.second - it->second.first));
+    }
     return out;
 }
 }  // namespace
@@ -291,8 +298,9 @@ bool CUndoBodyText::Apply(UndoManager& manager) {
     int total = 0;
     for (CTextObj* f : frames) total += f->TotalBytes();
     if (start_ < 0 || start_ + inserted_ > total) return false;
+    int held = 0;
     std::vector<std::unique_ptr<CTextRow>> taken =
-        CutBody(view_, frames, start_, start_ + inserted_);
+        CutBody(view_, frames, start_, start_ + inserted_, &held);
     int removedBytes = 0;
     for (const auto& r : removed_)
         for (const auto& run : r->Runs) removedBytes += run->TextLength();
@@ -306,7 +314,11 @@ bool CUndoBodyText::Apply(UndoManager& manager) {
         std::vector<std::unique_ptr<CTextRow>> rows;
         for (const auto& r : removed_)
             rows.push_back(std::unique_ptr<CTextRow>(static_cast<CTextRow*>(r->Clone().release())));
-        frame->InsertRows(view_, local, std::move(rows));
+        frame->InsertRows(view_, local + held, std::move(rows));
+        // The text put back fills the paragraph again: the holding mark goes.
+        if (held > 0) frame->DeleteRange(view_, local, local + held);
+    } else if (held > 0 && frame) {
+        frame->DeleteRange(view_, local, local + held);
     }
     if (frame) {
         const int row = frame->PosFromByteIndex(local).Row;
@@ -337,9 +349,10 @@ TextEditUndo::TextEditUndo(CTableView* view, CTextObj& obj, int from, int to)
     try {
         const auto frames = BodyTextFrames(*form_);
         if (from > to) std::swap(from, to);
+        // One walk over the frames before this one serves both positions.
         start_ = AbsoluteBodyByte(frames, obj, from);
-        caret_ = AbsoluteBodyByte(frames, obj, std::max(obj.ByteIndex(obj.Caret), 0));
         if (start_ < 0) return;
+        caret_ = start_ - std::max(from, 0) + std::max(obj.ByteIndex(obj.Caret), 0);
         removed_ = obj.SelectedCells(from, to);
         wasModified_ = m->DocumentModified();
         active_ = true;

@@ -283,5 +283,52 @@ TEST_F(TypingTest, TypingIntoATextBox) {
     EXPECT_EQ(Cells(*box), "z中|c");
 }
 
+// The window paints from its back buffer: what typing invalidates is drawn
+// into the buffer again (the grabbed pixels change where the text went and
+// nowhere else), and after a scroll the moved picture with its newly drawn
+// strip is the same as a picture drawn whole.
+TEST_F(TypingTest, TypedTextReachesTheWindowThroughTheBackBuffer) {
+    // Without focus the window shows no caret: the pixels are the page's.
+    view->clearFocus();
+    const QImage before = view->grab().toImage();
+    const int drawsBefore = view->BackBuffer().DrawCount();
+    Commit(QStringLiteral("中文字"));
+    QTest::keyClicks(view, QStringLiteral("abc"));
+    ASSERT_EQ(Text(), "中文字abc");
+    const QRect caret = view->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const Rect frame = CTextTool::BodyFrame(view->View(), 0)->GetRect();
+    const int left = Local(view, Point{frame.left, frame.top}).x();
+    const QRect typed(left, caret.top(), caret.left() - left, caret.height());
+    ASSERT_GT(typed.width(), 0);
+    view->clearFocus();
+    const QImage after = view->grab().toImage();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_GT(view->BackBuffer().DrawCount(), drawsBefore);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) == before.pixel(x, y)) continue;
+            if (typed.adjusted(-2, -2, 2, 2).contains(x, y))
+                ++inside;
+            else
+                ++outside;
+        }
+    EXPECT_GT(inside, 20) << "typed text not shown in " << typed.x() << "," << typed.y() << " "
+                          << typed.width() << "x" << typed.height();
+    EXPECT_EQ(outside, 0);
+
+    // Scrolling moves the picture; the result equals a full repaint.
+    ASSERT_GT(view->ScrollSize().cy, view->height());
+    const int y0 = view->ScrollPosition().y;
+    view->ScrollTo(Point{view->ScrollPosition().x, y0 + 37});
+    ASSERT_EQ(view->ScrollPosition().y, y0 + 37);
+    const QImage scrolled = view->grab().toImage();
+    view->InvalidateAll();
+    const QImage whole = view->grab().toImage();
+    EXPECT_TRUE(scrolled == whole);
+    // The typed row went up with the page.
+    EXPECT_TRUE(scrolled.copy(typed.translated(0, -37)) == after.copy(typed));
+}
+
 }  // namespace
 }  // namespace corvane

@@ -1,11 +1,16 @@
 // The object base: handle points, the rotation rule, protection refusals,
-// hit-testing on a page with the AltSel rule, groups, SetRect vs SetRectRaw.
+// hit-testing on a page with the AltSel rule, groups, SetRect vs SetRectRaw,
+// and outlines and handles that leave the caller's canvas as it was.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 #include "document/group_obj.h"
 #include "document/object_view.h"
 #include "document/table_page.h"
 #include "document/tests/test_support.h"
+#include "platform/recording_canvas.h"
 
 namespace corvane {
 namespace {
@@ -200,6 +205,49 @@ TEST_F(ObjectBehaviour, GroupStoresChildrenRelativeAndKeepsAspectOnResize) {
     group.ResizeByHandle(2, Point{800, 600}, view);
     EXPECT_EQ(group.GetBoundRect().right, 1100);
     EXPECT_EQ(group.GetBoundRect().Width(), 300);
+}
+
+// The outlines and handles set their pen, brush and raster operation inside a
+// Save/Restore pair: the caller's canvas comes back as it was handed over
+// (an exclusive-or pen left behind would invert whatever is drawn next).
+TEST_F(ObjectBehaviour, OutlinesAndHandlesRestoreTheCanvas) {
+    Rotatable obj(Rect{100, 200, 300, 600});
+    const struct {
+        const char* name;
+        std::function<void(Canvas&)> draw;
+    } cases[] = {
+        {"move", [&](Canvas& c) { obj.DrawMoveOutline(20, 30, view, c); }},
+        {"resize",
+         [&](Canvas& c) {
+             obj.DrawResizeOutline(5, Point{400, 700}, view, c);
+         }},
+        {"rotate",
+         [&](Canvas& c) {
+             obj.DrawResizeOutline(CBasicObj::kRotationHandle, Point{500, 400}, view, c);
+         }},
+        {"handles", [&](Canvas& c) { obj.DrawHandles(view, c, 0, false); }},
+        {"inner handles", [&](Canvas& c) { obj.DrawHandles(view, c, 0, true); }},
+    };
+    for (const auto& c : cases) {
+        RecordingCanvas canvas;
+        c.draw(canvas);
+        int depth = 0, drawn = 0;
+        for (const std::string& line : canvas.lines()) {
+            if (line == "Save") {
+                ++depth;
+            } else if (line == "Restore") {
+                --depth;
+                ASSERT_GE(depth, 0) << c.name << "\n" << canvas.Text();
+            } else if (line.rfind("Set", 0) == 0) {
+                EXPECT_GT(depth, 0) << c.name << ": " << line << " outside Save/Restore\n"
+                                    << canvas.Text();
+            } else {
+                ++drawn;
+            }
+        }
+        EXPECT_EQ(depth, 0) << c.name << "\n" << canvas.Text();
+        EXPECT_GT(drawn, 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // The body text tool: selections over the chain of body text frames, drag
-// and drop between frames, absolute positions and the highlight.
+// and drop between frames, absolute positions and the highlight; a text box
+// edited through the selection tool.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "document/commands.h"
 #include "document/table_page.h"
 #include "document/work_form.h"
 #include "drawing/draw_objects.h"
 #include "drawing/draw_tool.h"
 #include "drawing/tests/drawing_test_support.h"
 #include "drawing/text_tool.h"
+#include "platform/clipboard.h"
 #include "platform/recording_canvas.h"
 #include "text/emend.h"
 #include "text/fixed_width_measurer.h"
@@ -412,6 +415,75 @@ TEST_F(TextToolTest, ATextBoxIsEditedThroughTheSelectionTool) {
     EXPECT_TRUE(box->HasSelection());
     TypeIntoEditedObject(view_, CellsFromKeyboard('z'));
     EXPECT_EQ(box->GetRow(1)->GetRun(0)->Text.bytes(), std::string("\r\0z\0", 4));
+}
+
+// With a text box being edited the view hands it the keys and the typing,
+// and the clipboard commands act on its text: copy and cut put the selected
+// cells on the clipboard as text, paste inserts them at the box's caret,
+// delete removes the selection; the page's objects and the body text stay.
+TEST_F(TextToolTest, ClipboardCommandsGoToTheEditedTextBox) {
+    CTablePage& page = *view_->CurrentPage();
+    auto made = std::make_unique<CTextFrame>(Rect{40, 40, 400, 200});
+    made->SetAboveText();
+    auto* box = static_cast<CTextFrame*>(page.AddObject(std::move(made)));
+    const std::string bodyBefore = AllText();
+    const std::size_t objects = page.Objects.size();
+    const Point inside = view_->PageToDesk(0, Point{100, 100});
+    for (int click = 0; click < 2; ++click) {  // select, then start editing
+        view_->OnLButtonDown(kMkLButton, inside);
+        view_->OnLButtonUp(0, inside);
+    }
+    ASSERT_EQ(EditedTextObject(view_), box);
+    auto letters = [box] {
+        std::string s;
+        for (int r = 0; r < box->RowCount(); ++r)
+            for (const auto& run : box->GetRow(r)->Runs)
+                for (std::size_t b = 0; b + 1 < run->Text.size(); b += 2) s += run->Text.bytes()[b];
+        return s;
+    };
+    auto select = [box](int from, int to) {
+        box->Anchor = box->PosFromByteIndex(from);
+        box->SetCaretByte(to);
+    };
+    auto enabled = [this](int command) {
+        CommandState state;
+        return view_->OnUpdateCommand(command, state) && state.enabled;
+    };
+    // The view itself gives the box its typing and keys (once each).
+    for (unsigned char c : std::string("abcd")) ASSERT_TRUE(view_->TypeText(CellsFromKeyboard(c)));
+    EXPECT_TRUE(view_->OnKeyDown(kVkLeft));
+    EXPECT_FALSE(view_->OnKeyDown(0x70));
+    EXPECT_EQ(box->Caret, box->PosFromByteIndex(6));
+    ASSERT_EQ(letters(), "abcd");
+
+    EXPECT_FALSE(enabled(kCmdEditCopy));  // nothing selected in the box
+    select(2, 6);                         // "bc"
+    EXPECT_TRUE(enabled(kCmdEditCopy));
+    EXPECT_TRUE(enabled(kCmdEditCut));
+    EXPECT_TRUE(view_->OnCommand(kCmdEditCopy));
+    EXPECT_TRUE(f_.clipboard.HasFormat(kClipPlainText));
+    EXPECT_FALSE(f_.clipboard.HasFormat(kClipObject));
+    EXPECT_EQ(letters(), "abcd");
+
+    box->Anchor = TextPos::None();
+    box->SetCaretByte(box->TotalBytes());
+    EXPECT_TRUE(enabled(kCmdEditPaste));
+    EXPECT_TRUE(view_->OnCommand(kCmdEditPaste));
+    EXPECT_EQ(letters(), "abcdbc");
+
+    select(0, 4);  // "ab"
+    EXPECT_TRUE(view_->OnCommand(kCmdEditCut));
+    EXPECT_EQ(letters(), "cdbc");
+    select(0, 2);  // "c"
+    EXPECT_TRUE(view_->OnCommand(kCmdEditClear));
+    EXPECT_EQ(letters(), "dbc");
+    // Cut and delete are single undo steps of the box.
+    ASSERT_TRUE(view_->GetUndoManager().Undo());
+    EXPECT_EQ(letters(), "cdbc");
+
+    EXPECT_EQ(page.Objects.size(), objects);
+    EXPECT_EQ(view_->Selection().size(), 1u);
+    EXPECT_EQ(AllText(), bodyBefore);
 }
 
 }  // namespace

@@ -476,5 +476,31 @@ TEST_F(ShellTest, AssociationThatCannotBeWrittenWarnsAndStartsAnyway) {
     EXPECT_TRUE(window_->isVisible());
 }
 
+// Typing in the document makes the component say that its command states may
+// have changed; the window reads its button and box states again at once,
+// without waiting for the next click.
+TEST_F(ShellTest, TypingReadsTheControlStatesAgain) {
+    MainWindow& w = Start();
+    QWidget* document = nullptr;
+    for (QWidget* child : w.Component()->findChildren<QWidget*>(QStringLiteral("documentView")))
+        if (child->isVisible()) document = child;
+    ASSERT_NE(document, nullptr);
+    const TextFontRecord font = w.Component()->GetTextFont();
+    // States that no longer fit the document: what a stale window would show.
+    w.Button(2, 0)->setEnabled(true);
+    w.Button(3, 0)->setEnabled(true);
+    w.Button(1, 9)->setChecked(!font.bold);
+    state_.currentFont.faceName = QStringLiteral("stale");
+    w.MenuItem(QStringLiteral("填充表元(&A)"))->setEnabled(true);
+
+    QTest::keyClicks(document, QStringLiteral("ab"));
+    EXPECT_TRUE(w.Component()->IsModified());
+    EXPECT_FALSE(w.Button(2, 0)->isEnabled());  // nothing selected: no alignment
+    EXPECT_FALSE(w.Button(3, 0)->isEnabled());  // no table selected
+    EXPECT_EQ(w.Button(1, 9)->isChecked(), font.bold);
+    EXPECT_EQ(state_.currentFont, w.Component()->GetTextFont());
+    EXPECT_FALSE(w.MenuItem(QStringLiteral("填充表元(&A)"))->isEnabled());
+}
+
 }  // namespace
 }  // namespace corvane::testing

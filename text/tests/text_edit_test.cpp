@@ -240,6 +240,124 @@ TEST_F(TextEdit, CutRemovesTheSelectionAfterCopying) {
     EXPECT_EQ(std::string(plain->begin(), plain->end()), "bc");
 }
 
+// Deleting a range joins paragraphs only when the range holds a paragraph
+// mark; the caret stands at the start of the range afterwards.
+TEST_F(TextEdit, DeletingARangeKeepsParagraphsApart) {
+    struct Case {
+        const char* name;
+        int from, to;       // the selection, bytes of "ab|d|e"
+        const char* typed;  // typed over it; nullptr: Delete, "<": Backspace
+        const char* text;
+        int caret;  // byte index afterwards
+        int rows;
+    };
+    for (Case c : {
+             Case{"first paragraph, typed", 0, 4, "z", "z|d|e", 2, 3},
+             Case{"first paragraph, Delete", 0, 4, nullptr, "||d|e", 2, 3},
+             Case{"first paragraph, Backspace", 0, 4, "<", "||d|e", 2, 3},
+             Case{"middle paragraph text, typed", 6, 8, "z", "ab|z|e", 8, 3},
+             Case{"middle paragraph text, Delete", 6, 8, nullptr, "ab||e", 6, 3},
+             Case{"over a mark, typed", 2, 8, "z", "az|e", 4, 2},
+             Case{"first text and a mark, typed", 0, 6, "z", "zd|e", 2, 2},
+             Case{"first two paragraphs, Delete", 0, 8, nullptr, "||e", 2, 2},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto box = Box();
+        Type(*box, "ab");
+        box->OnKeyDown(kView, kVkReturn);
+        Type(*box, "d");
+        box->OnKeyDown(kView, kVkReturn);
+        Type(*box, "e");
+        box->Reflow(kView, 0);
+        ASSERT_EQ(Text(*box), "ab|d|e");
+        box->Anchor = box->PosFromByteIndex(c.from);
+        box->Caret = box->PosFromByteIndex(c.to);
+        if (!c.typed)
+            box->OnKeyDown(kView, kVkDelete);
+        else if (std::string(c.typed) == "<")
+            box->OnKeyDown(kView, kVkBack);
+        else
+            Type(*box, c.typed);
+        EXPECT_EQ(Text(*box), c.text);
+        EXPECT_EQ(box->RowCount(), c.rows);
+        EXPECT_EQ(box->ByteIndex(box->Caret), c.caret);
+        EXPECT_FALSE(box->HasSelection());
+        // The caret never stands before the mark of a row that starts a paragraph.
+        const CTextRow* row = box->GetRow(box->Caret.Row);
+        ASSERT_NE(row, nullptr);
+        if (box->Caret.Run == 0 && !row->Runs.empty() &&
+            row->Runs.front()->StartsWithParagraphMark()) {
+            EXPECT_GE(box->Caret.Offset, 2);
+        }
+        // Typing goes on where the caret stands; undo gives the old text back.
+        Type(*box, "q");
+        EXPECT_EQ(Text(*box),
+                  std::string(c.text).insert(static_cast<std::size_t>(c.caret / 2), "q"));
+        undo_.Undo();
+        EXPECT_EQ(Text(*box), c.text);
+        undo_.Undo();
+        EXPECT_EQ(Text(*box), "ab|d|e");
+    }
+}
+
+// Backspacing away the first paragraph's text leaves it empty (a lone
+// paragraph mark holds it); what is typed next goes into it, and only
+// deleting the next paragraph's mark joins the two.
+TEST_F(TextEdit, AnEmptiedFirstParagraphStaysUntilItsNeighboursMarkGoes) {
+    auto box = Box();
+    Type(*box, "ab");
+    box->OnKeyDown(kView, kVkReturn);
+    Type(*box, "d");
+    box->SetCaretByte(4);  // after "ab"
+    box->OnKeyDown(kView, kVkBack);
+    box->OnKeyDown(kView, kVkBack);
+    EXPECT_EQ(Text(*box), "||d");
+    ASSERT_EQ(box->RowCount(), 2);
+    EXPECT_EQ(box->Caret, (TextPos{0, 0, 2}));
+    EXPECT_EQ(box->OnKeyDown(kView, kVkBack), EditEdge::Ignored);
+    Type(*box, "xy");
+    EXPECT_EQ(Text(*box), "|xy|d");
+    EXPECT_EQ(box->RowCount(), 2);
+    box->OnKeyDown(kView, kVkBack);
+    box->OnKeyDown(kView, kVkBack);
+    box->OnKeyDown(kView, kVkDelete);  // the mark of "d"
+    EXPECT_EQ(Text(*box), "|d");
+    EXPECT_EQ(box->RowCount(), 1);
+    EXPECT_EQ(box->ByteIndex(box->Caret), 2);
+}
+
+// The same in the first body text frame, whose undo records the bytes that
+// stand in place of the cut: undo and redo give back each text exactly.
+TEST_F(TextEdit, BodyTextKeepsAnEmptiedFirstParagraphAndUndoesIt) {
+    CTextObj* body = Body();
+    ASSERT_NE(body, nullptr);
+    Type(*body, "ab");
+    body->OnKeyDown(kView, kVkReturn);
+    Type(*body, "d");
+    ASSERT_EQ(Text(*body), "ab|d");
+    body->Anchor = body->PosFromByteIndex(0);
+    body->Caret = body->PosFromByteIndex(4);
+    body->OnKeyDown(kView, kVkDelete);
+    EXPECT_EQ(Text(*body), "||d");
+    EXPECT_EQ(body->ByteIndex(body->Caret), 2);
+    Type(*body, "z");
+    EXPECT_EQ(Text(*body), "|z|d");
+    undo_.Undo();
+    EXPECT_EQ(Text(*body), "||d");
+    undo_.Undo();
+    EXPECT_EQ(Text(*body), "ab|d");
+    undo_.Redo();
+    EXPECT_EQ(Text(*body), "||d");
+    // Typing over the selected first paragraph replaces its text in place.
+    undo_.Undo();
+    body->Anchor = body->PosFromByteIndex(0);
+    body->Caret = body->PosFromByteIndex(4);
+    Type(*body, "z");
+    EXPECT_EQ(Text(*body), "z|d");
+    undo_.Undo();
+    EXPECT_EQ(Text(*body), "ab|d");
+}
+
 TEST_F(TextEdit, BodyFrameEdgesAreLeftToTheTextTool) {
     CTextObj* body = Body();
     ASSERT_NE(body, nullptr);

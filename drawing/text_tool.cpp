@@ -1,6 +1,8 @@
 #include "drawing/text_tool.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "document/table_page.h"
 #include "document/vorel_data.h"
@@ -128,6 +130,27 @@ bool CTextTool::HasNonEmptySelection(CTableView* view) const {
 
 std::pair<BodyPos, BodyPos> CTextTool::OrderedSelection() const {
     return Anchor <= Caret ? std::pair{Anchor, Caret} : std::pair{Caret, Anchor};
+}
+
+int CTextTool::BytesBefore(CTableView* view, int flowIndex) {
+    // Each frame's byte count, kept under the fingerprint of its last layout.
+    static std::unordered_map<const CTextObj*, std::pair<std::uint64_t, int>> counted;
+    if (counted.size() > 100000) counted.clear();
+    int sum = 0;
+    for (int f = 0; f < flowIndex; ++f) {
+        CTextObj* frame = BodyFrame(view, f);
+        if (!frame) continue;
+        const std::uint64_t id = LastLayoutId(*frame);
+        auto it = counted.find(frame);
+        if (id != 0 && it != counted.end() && it->second.first == id) {
+            sum += it->second.second;
+            continue;
+        }
+        const int n = frame->TotalBytes();
+        if (id != 0) counted[frame] = {id, n};
+        sum += n;
+    }
+    return sum;
 }
 
 int CTextTool::AbsolutePosition(CTableView* view, const BodyPos& pos) const {
@@ -860,7 +883,11 @@ int CTextTool::TypeText(CTableView* view, const GbkString& cells) {
     CTextObj* frame = CaretFrame(view);
     if (!frame) return 0;
     SyncFrameCaret(view, frame);
-    const int before = AbsolutePosition(view, Caret);
+    // Typing changes nothing before the caret frame: the bytes there are
+    // counted from the frames' last layouts and handed to the undo record.
+    const int prefix = BytesBefore(view, frame->GetTextFlowIndex());
+    const int before =
+        frame->RowCount() == 0 ? prefix : prefix + std::max(frame->ByteIndex(frame->Caret), 0);
     frame->DefaultFormat = TypingFormat;
     // The frame takes the cells whenever its caret names a run (or it has no
     // rows yet); it lays out from itself on, so that the frames before it
@@ -868,7 +895,10 @@ int CTextTool::TypeText(CTableView* view, const GbkString& cells) {
     const bool takes = cells.size() >= 2 && (frame->RowCount() == 0 || frame->CaretRun());
     const int local = frame->RowCount() ? std::max(frame->ByteIndex(frame->Caret), 0) : 0;
     const int flow = frame->GetTextFlowIndex();
-    frame->TypeText(view, cells);
+    {
+        BodyPrefixHint hint(frame, prefix);
+        frame->TypeText(view, cells);
+    }
     frame->Anchor = TextPos::None();
     if (takes && before >= 0) {
         const int target = local + static_cast<int>(cells.size() & ~std::size_t{1});

@@ -83,6 +83,9 @@ public:
     // Bytes of all frames before pos's frame plus its byte index there; -1
     // for a position with a -1 part or a frame beyond the last.
     int AbsolutePosition(CTableView* view, const BodyPos& pos) const;
+    // The bytes of the frames before frame `flowIndex`, counted again only
+    // for frames laid out since they were last counted.
+    static int BytesBefore(CTableView* view, int flowIndex);
     // The body position of an absolute position (the end of the body text
     // beyond it); none without frames.
     BodyPos FromAbsolute(CTableView* view, int absolute) const;

@@ -313,6 +313,12 @@ struct FrameStamp {
     friend bool operator==(const FrameStamp&, const FrameStamp&) = default;
 };
 
+// The fingerprints of a frame's rows together; 0 when one has none.
+std::unordered_map<const CTextObj*, std::uint64_t>& LayoutIds() {
+    static std::unordered_map<const CTextObj*, std::uint64_t> ids;
+    return ids;
+}
+
 FrameStamp StampOf(const CTextObj& obj, std::size_t rows) {
     const TextObjFormat& of = obj.Content.ObjFormat;
     return FrameStamp{obj.GetSize().cx, obj.GetSize().cy, of.LeftMargin,
@@ -329,10 +335,17 @@ std::unordered_map<const CTextObj*, FrameStamp>& Stamps() {
 void StoreStamp(const CTextObj& obj) {
     auto& stamps = Stamps();
     // Frames come and go; a stale entry can only fail to match.
-    if (stamps.size() > 100000) stamps.clear();
-    for (const auto& row : obj.Content.Rows)
+    if (stamps.size() > 100000) {
+        stamps.clear();
+        LayoutIds().clear();
+    }
+    std::uint64_t id = Mix(0x2545F4914F6CDD1DULL, obj.Content.Rows.size());
+    for (const auto& row : obj.Content.Rows) {
         if (row->LayoutStamp == 0) row->LayoutStamp = RowStamp(*row);
+        id = row->LayoutStamp == 0 || id == 0 ? 0 : Mix(id, row->LayoutStamp);
+    }
     stamps[&obj] = StampOf(obj, obj.Content.Rows.size());
+    LayoutIds()[&obj] = id;
 }
 
 // Whether rows from.. of the frame can be the ones its last layout left, as
@@ -898,6 +911,12 @@ void SingleRowLayout(CTextObj& obj) {
 }
 
 }  // namespace
+
+std::uint64_t LastLayoutId(const CTextObj& frame) {
+    if (!FrameMatchesStamp(frame, 0)) return 0;
+    auto it = LayoutIds().find(&frame);
+    return it == LayoutIds().end() ? 0 : it->second;
+}
 
 bool IsLaidOut(const CTextObj& frame) {
     if (!FrameMatchesStamp(frame, 0)) return false;

@@ -6,6 +6,7 @@
 // body_flow.cpp.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "text/measuring.h"
@@ -34,6 +35,12 @@ void ArrangeRow(CTextObj& obj, int rowIndex);
 // measures and row count, and every row unchanged since (checked against the
 // fingerprints the layout left). False for a frame never laid out.
 bool IsLaidOut(const CTextObj& frame);
+// A fingerprint of what a body text frame's last layout left (its rows'
+// fingerprints together), 0 when it has none or its measures or row count
+// changed since. Equal values stand for equal text: a caller may keep what
+// it derived from the frame's text under it, as long as whatever changes the
+// frame's text lays the frame out again before it asks.
+std::uint64_t LastLayoutId(const CTextObj& frame);
 
 // The advance of every cell of a run in 0.01 mm as drawing spreads it: the
 // natural advances, and for a run of a justified row (`justified`) the extra

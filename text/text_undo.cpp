@@ -90,7 +90,24 @@ std::vector<CTextObj*> BodyTextFrames(const CWorkForm& form) {
     return out;
 }
 
+namespace {
+thread_local const CTextObj* g_hintFrame = nullptr;
+thread_local int g_hintBytes = 0;
+}  // namespace
+
+BodyPrefixHint::BodyPrefixHint(const CTextObj* frame, int bytes)
+    : savedFrame_(g_hintFrame), savedBytes_(g_hintBytes) {
+    g_hintFrame = frame;
+    g_hintBytes = bytes;
+}
+
+BodyPrefixHint::~BodyPrefixHint() {
+    g_hintFrame = savedFrame_;
+    g_hintBytes = savedBytes_;
+}
+
 int AbsoluteBodyByte(const std::vector<CTextObj*>& frames, const CTextObj& frame, int byte) {
+    if (g_hintFrame == &frame && g_hintBytes >= 0) return g_hintBytes + std::max(byte, 0);
     int s = 0;
     for (CTextObj* f : frames) {
         if (f == &frame) return s + std::max(byte, 0);

@@ -111,6 +111,21 @@ private:
 // it. A free text object records its snapshot at once; a body text frame
 // keeps the removed cells and the modified flag, and Commit(bytes now
 // standing there) records the content record.
+// While one lives, the body text before `frame` is taken to hold `bytes`
+// bytes, so that an edit's undo record need not count them again (the
+// typing path knows the figure; nothing before the frame changes meanwhile).
+class BodyPrefixHint {
+public:
+    BodyPrefixHint(const CTextObj* frame, int bytes);
+    ~BodyPrefixHint();
+    BodyPrefixHint(const BodyPrefixHint&) = delete;
+    BodyPrefixHint& operator=(const BodyPrefixHint&) = delete;
+
+private:
+    const CTextObj* savedFrame_;
+    int savedBytes_;
+};
+
 class TextEditUndo {
 public:
     TextEditUndo(CTableView* view, CTextObj& obj, int from, int to);

@@ -531,10 +531,14 @@ int TotalBodyBytes(CTableView* view) {
 void CTextTool::Relayout(CTableView* view, int fromFrame) {
     // A layout flows on through the frames after it; a frame it left as it
     // stands is not poured again.
-    for (int f = std::max(fromFrame, 0); f < BodyFrameCount(view); ++f) {
+    const std::uint64_t start = LayoutCount();
+    int count = BodyFrameCount(view);
+    for (int f = std::max(fromFrame, 0); f < count; ++f) {
         CTextObj* frame = BodyFrame(view, f);
-        if (!frame || frame->RowCount() == 0 || IsLaidOut(*frame)) continue;
+        if (!frame || frame->RowCount() == 0) continue;
+        if (LayoutSerial(*frame) > start || IsLaidOut(*frame)) continue;
         frame->Reflow(view, 0);
+        count = BodyFrameCount(view);
         // The last row before it is justified against its first row.
         CTextObj* before = f > 0 ? BodyFrame(view, f - 1) : nullptr;
         if (before && before->RowCount() > 0) before->ArrangeRows(view, 0, before->RowCount());
@@ -937,7 +941,8 @@ void CTextTool::Paste(CTableView* view) {
     if (!frame) return;
     SyncFrameCaret(view, frame);
     const int at = frame->RowCount() ? std::max(frame->ByteIndex(frame->Caret), 0) : 0;
-    const int absolute = std::max(AbsolutePosition(view, Caret), 0);
+    const int flow = frame->GetTextFlowIndex();
+    const int absolute = BytesBefore(view, flow) + at;
     int inserted = 0;
     if (text.rows) {
         if (GetMarkRevisions(view->Frame().Document())) MarkRowsInserted(view, *text.rows);
@@ -950,8 +955,10 @@ void CTextTool::Paste(CTableView* view) {
     if (CWorkForm* form = view->WorkForm(); form && inserted > 0)
         view->RecordUndo(std::make_unique<CUndoBodyText>(
             view, *form, absolute, std::vector<std::unique_ptr<CTextRow>>{}, inserted, absolute));
-    Relayout(view, frame->GetTextFlowIndex());
-    Caret = FromAbsolute(view, absolute + inserted);
+    Relayout(view, flow);
+    // Nothing before the frame moved: the caret is found from it on.
+    const BodyPos found = FromFrameOffset(view, flow, at + inserted);
+    Caret = found.IsNone() ? FromAbsolute(view, absolute + inserted) : found;
     UpdateCaret(view);
     TakeTypingFormat(view);
 }

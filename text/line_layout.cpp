@@ -319,6 +319,13 @@ std::unordered_map<const CTextObj*, std::uint64_t>& LayoutIds() {
     return ids;
 }
 
+// When each frame was last laid out, counting layouts.
+std::uint64_t g_layoutCount = 0;
+std::unordered_map<const CTextObj*, std::uint64_t>& LayoutSerials() {
+    static std::unordered_map<const CTextObj*, std::uint64_t> serials;
+    return serials;
+}
+
 FrameStamp StampOf(const CTextObj& obj, std::size_t rows) {
     const TextObjFormat& of = obj.Content.ObjFormat;
     return FrameStamp{obj.GetSize().cx, obj.GetSize().cy, of.LeftMargin,
@@ -338,6 +345,7 @@ void StoreStamp(const CTextObj& obj) {
     if (stamps.size() > 100000) {
         stamps.clear();
         LayoutIds().clear();
+        LayoutSerials().clear();
     }
     std::uint64_t id = Mix(0x2545F4914F6CDD1DULL, obj.Content.Rows.size());
     for (const auto& row : obj.Content.Rows) {
@@ -346,6 +354,7 @@ void StoreStamp(const CTextObj& obj) {
     }
     stamps[&obj] = StampOf(obj, obj.Content.Rows.size());
     LayoutIds()[&obj] = id;
+    LayoutSerials()[&obj] = ++g_layoutCount;
 }
 
 // Whether rows from.. of the frame can be the ones its last layout left, as
@@ -911,6 +920,15 @@ void SingleRowLayout(CTextObj& obj) {
 }
 
 }  // namespace
+
+std::uint64_t LayoutCount() {
+    return g_layoutCount;
+}
+
+std::uint64_t LayoutSerial(const CTextObj& frame) {
+    auto it = LayoutSerials().find(&frame);
+    return it == LayoutSerials().end() ? 0 : it->second;
+}
 
 std::uint64_t LastLayoutId(const CTextObj& frame) {
     if (!FrameMatchesStamp(frame, 0)) return 0;

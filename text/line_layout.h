@@ -41,6 +41,10 @@ bool IsLaidOut(const CTextObj& frame);
 // it derived from the frame's text under it, as long as whatever changes the
 // frame's text lays the frame out again before it asks.
 std::uint64_t LastLayoutId(const CTextObj& frame);
+// Body text frame layouts are counted: LayoutCount() is the number so far,
+// LayoutSerial(frame) the number of the frame's last one (0: none).
+std::uint64_t LayoutCount();
+std::uint64_t LayoutSerial(const CTextObj& frame);
 
 // The advance of every cell of a run in 0.01 mm as drawing spreads it: the
 // natural advances, and for a run of a justified row (`justified`) the extra

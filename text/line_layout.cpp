@@ -430,6 +430,10 @@ private:
     // when every old row has been poured.
     bool Refill() {
         while (queue_.empty() && next_ < old_.size()) {
+            // Every piece of the rows before is poured: the last of them
+            // serves as a new row.
+            if (kReuseRuns && next_ > 0 && old_[next_ - 1] && spareRows_.size() < 8)
+                spareRows_.push_back(std::move(old_[next_ - 1]));
             const int source = static_cast<int>(next_);
             for (auto& run : old_[next_]->Runs) queue_.push_back({std::move(run), source, 0});
             old_[next_]->Runs.clear();
@@ -462,7 +466,17 @@ private:
 
     // Creates and places a new row; false when a body text frame is full.
     bool OpenRow(const ParaFormat& para, int indent, bool force) {
-        auto row = std::make_unique<CTextRow>();
+        std::unique_ptr<CTextRow> row;
+        if (spareRows_.empty()) {
+            row = std::make_unique<CTextRow>();
+        } else {
+            row = std::move(spareRows_.back());
+            spareRows_.pop_back();
+            row->Runs.clear();
+            row->FirstRun = nullptr;
+            row->Wrapped = 0;
+            row->LayoutStamp = 0;
+        }
         const TextObjFormat& of = obj_.Content.ObjFormat;
         row->SetRectRaw(of.LeftMargin, of.TopMargin, of.LeftMargin + W_,
                         of.TopMargin + kInitialRowHeight);
@@ -808,10 +822,11 @@ private:
     std::size_t next_ = 0;     // the first old row whose runs are not queued yet
     int refilledSource_ = -1;  // the old row queued last, and its run count
     std::size_t refilledRuns_ = 0;
-    std::size_t refilledFirstBytes_ = 0;             // the byte count of its first run
-    std::vector<std::unique_ptr<CSentence>> spare_;  // poured runs, reused as targets
-    std::vector<WrapArea> areas_;                    // the wrapped objects of a body frame
-    CTextRow carrier_;                               // the runs carried over a break
+    std::size_t refilledFirstBytes_ = 0;                // the byte count of its first run
+    std::vector<std::unique_ptr<CSentence>> spare_;     // poured runs, reused as targets
+    std::vector<std::unique_ptr<CTextRow>> spareRows_;  // poured rows, reused as new rows
+    std::vector<WrapArea> areas_;                       // the wrapped objects of a body frame
+    CTextRow carrier_;                                  // the runs carried over a break
     CTextRow* cur_ = nullptr;
     std::vector<std::pair<int, int>> segs_;
     std::size_t seg_ = 0;

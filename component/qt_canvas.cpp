@@ -331,15 +331,15 @@ Size QtCanvas::TextExtent(const GbkString& text) {
 
 namespace corvane {
 
-std::shared_ptr<const QtCanvas::FontEntry> QtCanvas::FontFor(const FontSpec& spec) {
+std::shared_ptr<const QtCanvas::FontEntry> QtCanvas::FontFor(const FontSpec& wanted) {
     auto& cache = FontCache();
-    if (auto it = cache.find(spec); it != cache.end()) return it->second;
+    if (auto it = cache.find(wanted); it != cache.end()) return it->second;
     if (cache.size() >= kFontCacheLimit) cache.clear();
     auto entry = std::make_shared<FontEntry>();
-    FontSpec natural = spec;
+    FontSpec natural = wanted;
     natural.width = 0;
     entry->font = ToQFont(natural);
-    const bool wide = spec.charset == 134;
+    const bool wide = wanted.charset == 134;
     entry->raw = QRawFont::fromFont(entry->font,
                                     wide ? QFontDatabase::SimplifiedChinese : QFontDatabase::Latin);
     const QFontMetricsF fm(entry->font);
@@ -370,11 +370,11 @@ std::shared_ptr<const QtCanvas::FontEntry> QtCanvas::FontFor(const FontSpec& spe
         wide ? std::max(1, emPx / 2)
              : std::max(1, static_cast<int>(std::lround(fm.averageCharWidth())));
     m.averageCharWidth = naturalAverage;
-    if (spec.width > 0) {
-        entry->scaleX = static_cast<double>(spec.width) / naturalAverage;
-        m.averageCharWidth = spec.width;
+    if (wanted.width > 0) {
+        entry->scaleX = static_cast<double>(wanted.width) / naturalAverage;
+        m.averageCharWidth = wanted.width;
     }
-    cache.emplace(spec, entry);
+    cache.emplace(wanted, entry);
     return entry;
 }
 

@@ -91,7 +91,7 @@ public:
         FontMetricsInfo metrics;
         double scaleX = 1.0;  // horizontal scale for FontSpec::width
     };
-    static std::shared_ptr<const FontEntry> FontFor(const FontSpec& spec);
+    static std::shared_ptr<const FontEntry> FontFor(const FontSpec& wanted);
 
 private:
     struct State {

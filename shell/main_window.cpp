@@ -140,6 +140,10 @@ MainWindow::MainWindow(ShellState& state, ShellOptions options, QWidget* parent)
 MainWindow::~MainWindow() {
     SaveSettingsOnDestroy();
     if (component_) component_->SetEventListener(nullptr);
+    // The drop-down lists close while the window's children are destroyed,
+    // after this window is gone: they no longer call back into it.
+    for (QComboBox* box : findChildren<QComboBox*>())
+        if (auto* shellBox = dynamic_cast<ShellComboBox*>(box)) shellBox->onListClosed = nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -49,8 +49,9 @@ GbkString PlainTextOfRows(const std::vector<std::unique_ptr<CTextRow>>& rows) {
 bool PutTextOnClipboard(Clipboard& clipboard, const std::vector<std::unique_ptr<CTextRow>>& rows) {
     const ByteBuffer formatted = RowsToFormatText(rows);
     if (!clipboard.SetData(kClipFormatText, formatted)) return false;
-    const std::string& plain = PlainTextOfRows(rows).bytes();
-    return clipboard.AddData(kClipPlainText, ByteBuffer(plain.begin(), plain.end()));
+    const GbkString plain = PlainTextOfRows(rows);
+    const std::string& bytes = plain.bytes();
+    return clipboard.AddData(kClipPlainText, ByteBuffer(bytes.begin(), bytes.end()));
 }
 
 ClipboardText ReadClipboardText(const Clipboard& clipboard, Prompter* prompter,

@@ -110,8 +110,8 @@ public:
     ComponentEventListener* listener = nullptr;
     QPointer<EmendDialog> emendDialog;  // the open revision dialog, if any
 
-    // Readers by extension, and the archive writer; both arrive with the
-    // archive and import subsystems. Without a writer every save fails cleanly.
+    // Readers by extension and the archive writer, installed at start-up;
+    // without a writer every save fails cleanly.
     DocumentOpener opener;
     DocumentSaveHandler writer;
 

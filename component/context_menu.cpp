@@ -67,8 +67,8 @@ std::vector<MenuItem> BuildBuiltInContextMenu(const std::vector<CBasicObj*>& sel
     if (selection.size() == 1 && selection.front()) {
         const CBasicObj* object = selection.front();
         if (!object->IsActive()) {
-            // Inline objects carried by a text run arrive with the text engine;
-            // until then every object stands free on its page.
+            // An object carried by a text run cannot be selected as an
+            // object yet: every selected object stands free on its page.
             menu.push_back(Separator());
             menu.push_back(AlignMenu(t));
             menu.push_back(Popup(

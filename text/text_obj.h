@@ -2,7 +2,8 @@
 // frames, text boxes, headers and footers, cells, seals, buttons). It holds
 // its stored rows and text-object format (TextObjContent, see
 // document/text_row.h), the formats given to new text and the text-flow
-// index of a body text frame. Layout and editing arrive with the text engine.
+// index of a body text frame. Layout is in line_layout.cpp and body_flow.cpp,
+// editing in text_edit.cpp, drawing in text_draw.cpp.
 #pragma once
 
 #include <memory>

@@ -936,6 +936,14 @@ void SingleRowLayout(CTextObj& obj) {
 
 }  // namespace
 
+namespace {
+bool g_keepFinishedRows = true;
+}  // namespace
+
+void SetKeepFinishedRows(bool keep) {
+    g_keepFinishedRows = keep;
+}
+
 std::uint64_t LayoutCount() {
     return g_layoutCount;
 }
@@ -1242,8 +1250,8 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, std::si
     Pour pour(obj, start);
     // Rows that arrived in front of a frame whose own rows are its finished
     // layout: the pour may keep those.
-    if (body && start == 0 && arrived > 0 && arrived < rows.size() && obj.FrameTextVerAlign() < 0 &&
-        !pour.HasWrapAreas() && FrameMatchesStamp(obj, arrived))
+    if (g_keepFinishedRows && body && start == 0 && arrived > 0 && arrived < rows.size() &&
+        obj.FrameTextVerAlign() < 0 && !pour.HasWrapAreas() && FrameMatchesStamp(obj, arrived))
         pour.syncFrom_ = static_cast<int>(arrived);
     pour.Run();
     // Rows left over by a full frame go on to the next one, which lays them

@@ -35,6 +35,10 @@ void ArrangeRow(CTextObj& obj, int rowIndex);
 // measures and row count, and every row unchanged since (checked against the
 // fingerprints the layout left). False for a frame never laid out.
 bool IsLaidOut(const CTextObj& frame);
+// Whether a frame that receives rows may keep its own finished rows (on by
+// default; off pours every such frame in full, for comparison).
+void SetKeepFinishedRows(bool keep);
+
 // A fingerprint of what a body text frame's last layout left (its rows'
 // fingerprints together), 0 when it has none or its measures or row count
 // changed since. Equal values stand for equal text: a caller may keep what

@@ -19,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "bench/bench_text.h"
 #include "component/qt_font_measurer.h"
 #include "document/commands.h"
 #include "document/table_page.h"
@@ -91,54 +92,9 @@ private:
     std::vector<std::unique_ptr<NullViewHost>> hosts_;
 };
 
-const char* const kChinese[] = {"文档", "排版", "中文", "表格", "页面", "正文", "格式", "段落",
-                                "字体", "图片", "公司", "报告", "年度", "计划", "工作", "会议",
-                                "，",   "。",   "“",    "”",    "（",   "）",   "、",   "；"};
-const char* const kLatin[] = {"Corvane", "layout", "page", "text", "table", "2024", "GBK", "run"};
-
-GbkString Cells(const GbkString& gbk) {
-    GbkString out;
-    const std::string& b = gbk.bytes();
-    for (std::size_t i = 0; i < b.size();) {
-        if (static_cast<unsigned char>(b[i]) >= 0x80 && i + 1 < b.size()) {
-            out += GbkString(b.substr(i, 2));
-            i += 2;
-        } else {
-            out += GbkString(std::string{b[i], '\0'});
-            i += 1;
-        }
-    }
-    return out;
-}
-
-// One paragraph of 80 to 400 characters: Chinese text with Latin words
-// between, some runs bold, some in another face.
-std::unique_ptr<CTextRow> Paragraph(std::mt19937& rng, CTextObj& owner) {
-    auto row = std::make_unique<CTextRow>();
-    const int pieces = 6 + static_cast<int>(rng() % 30);
-    for (int k = 0; k < pieces; ++k) {
-        auto run = std::make_unique<CSentence>();
-        std::string utf8;
-        if (k % 2 == 1) {
-            const int words = 1 + static_cast<int>(rng() % 3);
-            for (int w = 0; w < words; ++w) utf8 += std::string(" ") + kLatin[rng() % 8];
-            utf8 += " ";
-        } else {
-            const int words = 2 + static_cast<int>(rng() % 8);
-            for (int w = 0; w < words; ++w) utf8 += kChinese[rng() % 24];
-        }
-        GbkString cells = Cells(Gbk(utf8.c_str()));
-        if (k == 0) cells = GbkString(std::string{'\r', '\0'}) + cells;
-        run->Text = cells;
-        if (k % 7 == 3) run->Format.Weight = 700;
-        if (k % 11 == 5) run->Format.FontName = Gbk("黑体");
-        run->SetParent(row.get());
-        row->Runs.push_back(std::move(run));
-    }
-    row->FirstRun = row->Runs.front().get();
-    row->SetParent(&owner);
-    return row;
-}
+using bench::kChinese;
+using bench::kLatin;
+using bench::Paragraph;
 
 // A document in a frame with in-memory services, its view, and a body text
 // of `paragraphs` paragraphs laid out through every page it needs.

@@ -370,16 +370,9 @@ int CTextObj::InsertRows(CTableView*, int at, std::vector<std::unique_ptr<CTextR
     } else {
         at = 0;
     }
-    for (auto& r : rows)
-        for (auto& run : r->Runs) {
-            const bool starts = run->StartsWithParagraphMark();
-            seq.push_back(Piece{std::move(run), starts, r->Para});
-        }
-    for (auto& p : tail) seq.push_back(std::move(p));
-
     std::vector<std::unique_ptr<CTextRow>> built;
-    for (auto& p : seq) {
-        if (p.run->Text.empty() && !p.run->Format.FollowObj) continue;
+    auto place = [&](Piece& p) {
+        if (p.run->Text.empty() && !p.run->Format.FollowObj) return;
         if (built.empty() || p.startsRow) {
             auto row = NewRow(built.empty() && !p.startsRow ? rowPara : p.para);
             if (built.empty())
@@ -388,7 +381,32 @@ int CTextObj::InsertRows(CTableView*, int at, std::vector<std::unique_ptr<CTextR
             built.push_back(std::move(row));
         }
         built.back()->Runs.push_back(std::move(p.run));
+    };
+    for (auto& p : seq) place(p);
+    // The first inserted row joins the part before the position and the last
+    // one is followed by the part after it; a row in between that begins a
+    // paragraph goes in whole.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        CTextRow& r = *rows[i];
+        const bool whole = i > 0 && i + 1 < rows.size() && !built.empty() && !r.Runs.empty() &&
+                           r.Runs.front()->StartsWithParagraphMark();
+        if (whole) {
+            r.Runs.erase(std::remove_if(r.Runs.begin(), r.Runs.end(),
+                                        [](const auto& run) {
+                                            return run->Text.empty() && !run->Format.FollowObj;
+                                        }),
+                         r.Runs.end());
+            r.SetParent(this);
+            built.push_back(std::move(rows[i]));
+            continue;
+        }
+        for (auto& run : r.Runs) {
+            const bool starts = run->StartsWithParagraphMark();
+            Piece p{std::move(run), starts, r.Para};
+            place(p);
+        }
     }
+    for (auto& p : tail) place(p);
     const int count = static_cast<int>(built.size());
     for (auto& r : built) r->RelinkRuns();
     Content.Rows.insert(Content.Rows.begin() + rowIndex, std::make_move_iterator(built.begin()),

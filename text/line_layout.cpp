@@ -734,7 +734,16 @@ private:
         std::size_t k = 0;
         for (Piece& p : queue_) p.run = std::move(first.Runs[k++]);
         first.Runs.clear();
-        for (std::size_t i = static_cast<std::size_t>(source) + 1; same && i < old_.size(); ++i)
+        // The rows lie scattered over the heap: their objects, then their
+        // runs, then the runs' cells are asked for ahead, a level at a time,
+        // so that the reads wait for memory together rather than in turn.
+        const std::size_t from = static_cast<std::size_t>(source) + 1;
+        for (std::size_t i = from; same && i < old_.size(); ++i) __builtin_prefetch(old_[i].get());
+        for (std::size_t i = from; same && i < old_.size(); ++i)
+            for (const auto& run : old_[i]->Runs) __builtin_prefetch(run.get());
+        for (std::size_t i = from; same && i < old_.size(); ++i)
+            for (const auto& run : old_[i]->Runs) __builtin_prefetch(run->Text.data());
+        for (std::size_t i = from; same && i < old_.size(); ++i)
             same = old_[i]->LayoutStamp != 0 && RowStamp(*old_[i]) == old_[i]->LayoutStamp;
         if (!same) syncFrom_ = -1;
         return same;

@@ -6,9 +6,9 @@
 //   resident memory.
 // - BM_KeystrokeSameRows: one character typed on page 1 of a 500-page body
 //   text where the paragraph keeps its row count.
-// - BM_KeystrokeCascade: one character typed on page 1 that makes its
+// - BM_KeystrokeCascade/0: one character typed on page 1 that makes its
 //   paragraph one row longer, so that a row moves on through every later
-//   frame.
+//   frame; /1: deleting it again, so that every later frame gives a row back.
 // The text change itself is a cell added to a run; what is measured is the
 // layout it causes. The character is taken out again outside the timing.
 #include <benchmark/benchmark.h>
@@ -129,12 +129,12 @@ int ParagraphEnd(CTextObj& body, int from) {
 struct Typist {
     CTextObj& body;
     int row;
-    void Type() {
+    [[gnu::noinline]] void Type() {
         CSentence* s = LastWideRun();
         s->SetText(s->Text + kWideCell);
         body.Reflow(nullptr, row);
     }
-    void Erase() {
+    [[gnu::noinline]] void Erase() {
         // The paragraph may have gained a row; the typed cell is the last one
         // of its last wide run wherever that stands now.
         CSentence* s = LastWideRun();
@@ -198,19 +198,25 @@ void BM_KeystrokeCascade(benchmark::State& state) {
     }
     CTextObj& last = *BodyFrame(form, form.PageCount() - 1);
     const int lastRows = last.RowCount();
+    // Timed: the typing (state.range(0) 0) or the deletion that takes the
+    // row back through every later frame (1).
+    const bool timeDeletion = state.range(0) == 1;
     for (auto _ : state) {
+        if (timeDeletion) state.PauseTiming();
         typist.Type();
-        state.PauseTiming();
+        if (!timeDeletion) state.PauseTiming();
         if (ParagraphEnd(body, typist.row) == paragraphRows)
             state.SkipWithError("the paragraph kept its rows");
+        if (timeDeletion) state.ResumeTiming();
         typist.Erase();
+        if (timeDeletion) state.PauseTiming();
         if (last.RowCount() != lastRows && &last == BodyFrame(form, form.PageCount() - 1))
             state.SkipWithError("the text did not settle back");
         state.ResumeTiming();
     }
     state.counters["pages"] = form.PageCount();
 }
-BENCHMARK(BM_KeystrokeCascade)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeCascade)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvane

@@ -109,9 +109,11 @@ void CTextObj::PullRowsFromNext(CTableView* view, int space) {
     if (view) Invalidate(view, false);
 }
 
-CTextObj* PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag) {
+CTextObj* PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag, std::size_t* removed) {
+    if (removed) *removed = 0;
     CTextObj* next = NextBodyFrame(frame, false);
     if (!next) return nullptr;
+    const std::size_t nextRows = next->Content.Rows.size();
     auto& rows = frame.Content.Rows;
     const TextObjFormat& of = frame.Content.ObjFormat;
     const int H = frame.GetSize().cy;
@@ -161,6 +163,8 @@ CTextObj* PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag) {
         movedCells = true;
     }
     if (movedCells) frame.ArrangeRows(view, flag, static_cast<int>(rows.size()));
+    if (removed && source == next && source->Content.Rows.size() <= nextRows)
+        *removed = nextRows - source->Content.Rows.size();
     return (changed || movedCells) ? source : nullptr;
 }
 

@@ -4,6 +4,8 @@
 // a frame takes rows and characters back from the frames after it.
 #pragma once
 
+#include <cstddef>
+
 #include "text/text_obj.h"
 
 namespace corvane {
@@ -18,6 +20,8 @@ CTextObj* NextBodyFrame(const CTextObj& frame, bool create);
 // frame's first characters while they fit at the end of the last row.
 // Answers the next frame when anything came over (its layout must follow),
 // otherwise nullptr.
-CTextObj* PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag);
+// `removed` receives how many rows left the front of the frame answered.
+CTextObj* PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag,
+                            std::size_t* removed = nullptr);
 
 }  // namespace corvane

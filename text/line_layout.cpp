@@ -360,9 +360,13 @@ void StoreStamp(const CTextObj& obj) {
 // Whether rows from.. of the frame can be the ones its last layout left, as
 // far as the frame's measures and row count tell; the rows themselves are
 // checked when the pour reaches them.
-bool FrameMatchesStamp(const CTextObj& obj, std::size_t from) {
+bool FrameMatchesRows(const CTextObj& obj, std::size_t rows) {
     auto it = Stamps().find(&obj);
-    return it != Stamps().end() && it->second == StampOf(obj, obj.Content.Rows.size() - from);
+    return it != Stamps().end() && it->second == StampOf(obj, rows);
+}
+
+bool FrameMatchesStamp(const CTextObj& obj, std::size_t from) {
+    return FrameMatchesRows(obj, obj.Content.Rows.size() - from);
 }
 
 // One source of the pour: a run taken from an old row, with the row it came from.
@@ -1220,9 +1224,12 @@ namespace {
 struct Follow {
     CTextObj* frame = nullptr;  // the frame whose layout follows, or nullptr
     std::size_t arrived = 0;    // rows handed to its front
+    bool gave = false;          // rows or characters were taken from its front
+    std::size_t removed = 0;    // whole rows taken from its front
 };
 
-Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, std::size_t arrived) {
+Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const Follow& how) {
+    const std::size_t arrived = how.arrived;
     SetCaretFormatValid(false);
     if (dynamic_cast<CSingleRowText*>(&obj) || dynamic_cast<CRotateRow*>(&obj)) {
         SingleRowLayout(obj);
@@ -1259,9 +1266,14 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, std::si
     Pour pour(obj, start);
     // Rows that arrived in front of a frame whose own rows are its finished
     // layout: the pour may keep those.
-    if (g_keepFinishedRows && body && start == 0 && arrived > 0 && arrived < rows.size() &&
-        obj.FrameTextVerAlign() < 0 && !pour.HasWrapAreas() && FrameMatchesStamp(obj, arrived))
-        pour.syncFrom_ = static_cast<int>(arrived);
+    // Likewise a frame that gave rows or characters from its front to the
+    // frame before: its rows after the first may be kept.
+    const bool keepable =
+        g_keepFinishedRows && body && start == 0 && obj.FrameTextVerAlign() < 0 &&
+        !pour.HasWrapAreas() &&
+        ((arrived > 0 && arrived < rows.size() && FrameMatchesRows(obj, rows.size() - arrived)) ||
+         (how.gave && rows.size() > 1 && FrameMatchesRows(obj, rows.size() + how.removed)));
+    if (keepable) pour.syncFrom_ = arrived > 0 ? static_cast<int>(arrived) : 1;
     pour.Run();
     // Rows left over by a full frame go on to the next one, which lays them
     // out; they stay aside while this frame's rows are arranged.
@@ -1360,8 +1372,10 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, std::si
             if (!rows.empty()) obj.ArrangeRows(view, flag, static_cast<int>(rows.size()));
         }
     }
-    if (body && !pushed && !(flag & kReflowNoPull))
-        follow = Follow{PullBackIntoFrame(obj, view, flag), 0};
+    if (body && !pushed && !(flag & kReflowNoPull)) {
+        std::size_t removed = 0;
+        follow = Follow{PullBackIntoFrame(obj, view, flag, &removed), 0, true, removed};
+    }
     if (keepCaret) {
         if (anchorByte >= 0) obj.Anchor = obj.PosFromByteIndex(anchorByte);
         if (caretByte >= 0) obj.Caret = obj.PosFromByteIndex(caretByte);
@@ -1375,8 +1389,8 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, std::si
 }  // namespace
 
 void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
-    Follow next = ReflowOne(*this, view, fromRow, flag, 0);
-    while (next.frame) next = ReflowOne(*next.frame, view, 0, flag & ~kReflowNoPull, next.arrived);
+    Follow next = ReflowOne(*this, view, fromRow, flag, Follow{});
+    while (next.frame) next = ReflowOne(*next.frame, view, 0, flag & ~kReflowNoPull, next);
 }
 
 }  // namespace corvane

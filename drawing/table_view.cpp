@@ -1351,38 +1351,18 @@ bool CTableView::OnUpdateTextCommand(int command, CommandState& state) {
         default:
             break;
     }
-    if (CTextObj* edited = workForm_ ? EditedTextObject(this) : nullptr) {
-        switch (command) {
-            case kCmdEditCopy:
-                state = CommandState{true, edited->HasSelection(), false};
-                return true;
-            case kCmdEditCut:
-                state = CommandState{true, open && edited->HasSelection(), false};
-                return true;
-            case kCmdEditPaste: {
-                Clipboard* clipboard = frame_.Services().clipboard;
-                state = CommandState{true,
-                                     open && clipboard &&
-                                         (clipboard->HasFormat(kClipFormatText) ||
-                                          clipboard->HasFormat(kClipPlainText)),
-                                     false};
-                return true;
-            }
-            case kCmdEditClear:
-                state = CommandState{true, ProtectType() != 1, false};
-                return true;
-            default:
-                break;
-        }
-    }
+    // The clipboard commands of an edited text box, or of the body text.
+    CTextObj* edited = workForm_ ? EditedTextObject(this) : nullptr;
     const bool editing = IsEditingBodyText() && workForm_;
-    if (editing) {
+    if (edited || editing) {
+        const bool selected =
+            edited ? edited->HasSelection() : textTool_->HasNonEmptySelection(this);
         switch (command) {
             case kCmdEditCopy:
-                state = CommandState{true, textTool_->HasNonEmptySelection(this), false};
+                state = CommandState{true, selected, false};
                 return true;
             case kCmdEditCut:
-                state = CommandState{true, open && textTool_->HasNonEmptySelection(this), false};
+                state = CommandState{true, open && selected, false};
                 return true;
             case kCmdEditPaste: {
                 Clipboard* clipboard = frame_.Services().clipboard;

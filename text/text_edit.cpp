@@ -116,6 +116,13 @@ std::unique_ptr<CTextRow> NewRow(const ParaFormat& para) {
     return row;
 }
 
+// The ordered byte range of the selection; both ends `caret` without one.
+std::pair<int, int> SelectionBytes(const CTextObj& o, int caret) {
+    if (!o.HasSelection()) return {caret, caret};
+    const auto [a, b] = o.GetSelection(true);
+    return {o.ByteIndex(a), o.ByteIndex(b)};
+}
+
 int RowsBytes(const std::vector<std::unique_ptr<CTextRow>>& rows) {
     int n = 0;
     for (const auto& r : rows)
@@ -530,14 +537,8 @@ void CTextObj::TypeText(CTableView* view, const GbkString& cells) {
         undo.Commit(InsertText(view, cells));
         return;
     }
-    int from = ByteIndex(Caret), to = from;
-    if (HasSelection()) {
-        const auto [a, b] = GetSelection(true);
-        from = ByteIndex(a);
-        to = ByteIndex(b);
-    } else if (OverwriteMode()) {
-        to = std::min(from + n, TotalBytes());
-    }
+    auto [from, to] = SelectionBytes(*this, ByteIndex(Caret));
+    if (!HasSelection() && OverwriteMode()) to = std::min(from + n, TotalBytes());
     TextEditUndo undo(view, *this, from, to);
     Anchor = TextPos::None();
     if (to > from && !marks) {
@@ -624,12 +625,7 @@ EditEdge CTextObj::OnKeyDown(CTableView* view, int key) {
                 MarkModified(view);
                 break;
             }
-            int from = ByteIndex(Caret), to = from;
-            if (HasSelection()) {
-                const auto [a, b] = GetSelection(true);
-                from = ByteIndex(a);
-                to = ByteIndex(b);
-            }
+            const auto [from, to] = SelectionBytes(*this, ByteIndex(Caret));
             TextEditUndo undo(view, *this, from, to);
             int kept = 0;
             if (to > from) {
@@ -976,12 +972,7 @@ void CTextObj::Paste(CTableView* view) {
     ClipboardText clip = ReadClipboardText(*clipboard, PrompterOf(view), MessageCaptionOf(view));
     if (!clip.rows && !clip.plain) return;
     const bool marks = MarksRevisionsIn(view, *this);
-    int from = Content.Rows.empty() ? 0 : ByteIndex(Caret), to = from;
-    if (HasSelection()) {
-        const auto [a, b] = GetSelection(true);
-        from = ByteIndex(a);
-        to = ByteIndex(b);
-    }
+    const auto [from, to] = SelectionBytes(*this, Content.Rows.empty() ? 0 : ByteIndex(Caret));
     TextEditUndo undo(view, *this, from, to);
     int kept = 0;
     if (to > from) {

@@ -8,31 +8,15 @@
 #include <vector>
 
 #include "component/headless.h"
+#include "component/tests/headless_run.h"
 #include "platform/gbk_string.h"
 #include "platform/paths.h"
 
 namespace corvane {
 namespace {
 
-struct RunOutput {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RunOutput RunCorvane(std::vector<std::string> args) {
-    args.insert(args.begin(), "corvane");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-    std::streambuf* oldErr = std::cerr.rdbuf(err.rdbuf());
-    const int status = RunHeadless(static_cast<int>(args.size()), argv.data());
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    return {status, out.str(), err.str()};
-}
+using testing_headless::RunHeadlessWith;
+using testing_headless::RunOutput;
 
 std::string Utf16Le(std::u16string_view text) {
     std::string out = "\xFF\xFE";
@@ -59,10 +43,10 @@ TEST(ImportHeadlessTest, GbkUtf8AndUtf16TextFilesConvertToVwd) {
         const std::string path = dir.path() + "/" + f.name;
         ASSERT_TRUE(WriteFileAtomically(path, f.bytes));
         RunOutput convert =
-            RunCorvane({"--headless", "--convert-to", "vwd", "--outdir", dir.path(), path});
+            RunHeadlessWith({"--headless", "--convert-to", "vwd", "--outdir", dir.path(), path});
         ASSERT_EQ(convert.status, 0) << convert.err;
         std::string target = path.substr(0, path.size() - 4) + ".vwd";
-        RunOutput dump = RunCorvane({"--headless", "--dump", target});
+        RunOutput dump = RunHeadlessWith({"--headless", "--dump", target});
         ASSERT_EQ(dump.status, 0) << dump.err;
         // The dump shows the text as UTF-8: converted, not mojibake.
         EXPECT_NE(dump.out.find("第一行"), std::string::npos);

@@ -12,6 +12,7 @@
 #include "component/component_private.h"
 #include "component/document_opener.h"
 #include "component/headless.h"
+#include "component/tests/headless_run.h"
 #include "component/tests/test_app.h"
 #include "document/native_file.h"
 #include "document/text_format.h"
@@ -319,24 +320,8 @@ TEST_F(NetworkDocumentTest, FailedUploadSaysWhyWithoutThePassword) {
     EXPECT_FALSE(FileExists(Path("ftp/docs/failed.vwd")));
 }
 
-struct RunOutput {
-    int status;
-    std::string err;
-};
-
-RunOutput RunHeadlessWith(std::vector<std::string> args) {
-    args.insert(args.begin(), "corvane");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-    std::streambuf* oldErr = std::cerr.rdbuf(err.rdbuf());
-    int status = RunHeadless(static_cast<int>(args.size()), argv.data());
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    return {status, err.str()};
-}
+using testing_headless::RunHeadlessWith;
+using testing_headless::RunOutput;
 
 TEST_F(NetworkDocumentTest, HeadlessConvertsFromWebAndFtpAddresses) {
     // The reference: the same conversion of the file the servers hold.

@@ -20,6 +20,7 @@
 #include "component/frame_widget.h"
 #include "component/headless.h"
 #include "component/ruler.h"
+#include "component/tests/headless_run.h"
 #include "component/tests/test_app.h"
 #include "component/view_widget.h"
 #include "document/commands.h"
@@ -134,24 +135,8 @@ TEST_F(PageImageTest, AFileThatCannotBeWrittenIsReported) {
         << prompter.Log();
 }
 
-struct RunOutput {
-    int status;
-    std::string err;
-};
-
-RunOutput RunHeadlessWith(std::vector<std::string> args) {
-    args.insert(args.begin(), "corvane");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::ostringstream out, err;
-    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
-    std::streambuf* oldErr = std::cerr.rdbuf(err.rdbuf());
-    int status = RunHeadless(static_cast<int>(args.size()), argv.data());
-    std::cout.rdbuf(oldOut);
-    std::cerr.rdbuf(oldErr);
-    return {status, err.str()};
-}
+using testing_headless::RunHeadlessWith;
+using testing_headless::RunOutput;
 
 TEST_F(PageImageTest, HeadlessWritesOneImagePerPageOfTheFirstWorksheet) {
     component->GetInterface<IPage>().AddBlankPage();

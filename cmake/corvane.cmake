@@ -22,7 +22,8 @@ function(corvane_test name)
     target_compile_definitions(${name} PRIVATE CORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                CORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
-    set(env "LC_ALL=C.UTF-8")
+    # The tests also check that the layout keeps only rows nothing changed.
+    set(env "LC_ALL=C.UTF-8" "CORVANE_CHECK_LAYOUT=1")
     if(ARG_QT)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
     endif()

@@ -536,7 +536,7 @@ void CTextTool::Relayout(CTableView* view, int fromFrame) {
     for (int f = std::max(fromFrame, 0); f < count; ++f) {
         CTextObj* frame = BodyFrame(view, f);
         if (!frame || frame->RowCount() == 0) continue;
-        if (LayoutSerial(*frame) > start || IsLaidOut(*frame)) continue;
+        if (LayoutSerial(*frame) > start || LayoutIsCurrent(*frame)) continue;
         frame->Reflow(view, 0);
         count = BodyFrameCount(view);
         // The last row before it is justified against its first row.
@@ -1117,6 +1117,7 @@ void CTextTool::ApplyParaField(CTableView* view, int id, int value) {
         if (!frame) continue;
         const int r0 = f == sf ? sr : 0;
         const int r1 = f == ef ? er : frame->RowCount() - 1;
+        MarkRowsChanged(*frame);
         for (int r = r0; r <= r1; ++r) {
             CTextRow* row = frame->GetRow(r);
             if (!row) continue;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -337,6 +339,21 @@ std::unordered_map<const CTextObj*, FrameStamp>& Stamps() {
     return stamps;
 }
 
+// Whether the layout checks the rows it keeps against their fingerprints.
+bool ReadCheckSetting() {
+    const char* v = std::getenv("CORVANE_CHECK_LAYOUT");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+bool g_checkKeptRows = ReadCheckSetting();
+
+[[noreturn]] void KeptRowsChangedUnsaid(const CTextObj& frame) {
+    std::fprintf(stderr,
+                 "corvane: the rows of body text frame %d changed since its layout, and the "
+                 "change did not drop its layout stamp\n",
+                 frame.GetTextFlowIndex());
+    std::abort();
+}
+
 // After a layout: every row without a fingerprint gets one (rows the layout
 // kept have theirs), and the frame's measures are noted.
 void StoreStamp(const CTextObj& obj) {
@@ -651,10 +668,14 @@ private:
             !EqualRunFormats(*target_, src)) {
             target_->Format = src.Format;  // a lone paragraph mark takes the text's format
         }
-        if (!target_ || !EqualRunFormats(*target_, src)) OpenTarget(src);
-
+        const bool fresh = !target_ || !EqualRunFormats(*target_, src);
         const MeasuringContext ctx = MeasureRun(src);
         const int n = CellCount(src);
+        // A run that goes into the row whole is the row's run itself: most
+        // runs are shorter than a row.
+        if (fresh && piece.pos == 0 && TakeWhole(piece, ctx, n)) return true;
+        if (fresh) OpenTarget(src);
+
         while (piece.pos < n) {
             // The cells that fit before anything needs deciding go over in
             // one piece.
@@ -717,6 +738,40 @@ private:
         return true;
     }
 
+    // Moves the front piece, a run not poured yet, into the row as it is
+    // when all its cells fit before anything needs deciding.
+    bool TakeWhole(Piece& piece, const MeasuringContext& ctx, int n) {
+        CSentence& src = *piece.run;
+        const int segW = SegWidth100();
+        int used = used_;
+        bool text = hasText_, cells = hasCells_;
+        for (int k = 0; k < n; ++k) {
+            const unsigned char c = CellByte(src.Text, k);
+            if (c == kParagraphMark && (text || cells)) return false;
+            used += CellWidth(ctx, src, k);
+            if (used > segW) return false;
+            if (c != kParagraphMark) text = true;
+            cells = true;
+        }
+        const int left = segs_[seg_].first + (used_ + 9) / 10;
+        if (target_) {
+            Rect r = target_->GetRect();
+            target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
+        }
+        std::unique_ptr<CSentence> run = std::move(piece.run);
+        queue_.pop_front();
+        run->PositionCache.clear();
+        SetRunRect(*run, left, 0, segs_[seg_].second, kInitialRowHeight);
+        AdoptRun(*cur_, *run);
+        cur_->Runs.push_back(std::move(run));
+        cur_->FirstRun = cur_->Runs.front().get();
+        target_ = cur_->Runs.back().get();
+        used_ = used;
+        hasText_ = text;
+        hasCells_ = cells;
+        return true;
+    }
+
     // Whether the queue holds old row `source` whole and untouched, and that
     // row is one of the frame's own finished rows.
     bool CanSync(int source) const {
@@ -729,28 +784,31 @@ private:
     }
 
     // Whether old rows source.. are still what the frame's last layout left
-    // (the queue holds row `source`'s runs). Checked once: a frame whose rows
-    // changed since is poured in full.
+    // (the queue holds row `source`'s runs). The frame's stamp matched, so no
+    // edit has changed its rows since (edits drop the stamp): each row only
+    // has to carry its fingerprint, which arranging it again takes away.
+    // Checked once: a frame whose rows changed since is poured in full.
     bool KeptRowsUnchanged(int source) {
+        bool same = true;
+        for (std::size_t i = static_cast<std::size_t>(source); same && i < old_.size(); ++i)
+            same = old_[i]->LayoutStamp != 0;
+        if (same && g_checkKeptRows) CheckKeptRows(source);
+        if (!same) syncFrom_ = -1;
+        return same;
+    }
+
+    // Compares the kept rows with their fingerprints, and stops the program
+    // when one differs: something changed the frame's rows and did not say so.
+    void CheckKeptRows(int source) {
         CTextRow& first = *old_[static_cast<std::size_t>(source)];
         for (Piece& p : queue_) first.Runs.push_back(std::move(p.run));
-        bool same = first.LayoutStamp != 0 && RowStamp(first) == first.LayoutStamp;
+        bool same = RowStamp(first) == first.LayoutStamp;
         std::size_t k = 0;
         for (Piece& p : queue_) p.run = std::move(first.Runs[k++]);
         first.Runs.clear();
-        // The rows lie scattered over the heap: their objects, then their
-        // runs, then the runs' cells are asked for ahead, a level at a time,
-        // so that the reads wait for memory together rather than in turn.
-        const std::size_t from = static_cast<std::size_t>(source) + 1;
-        for (std::size_t i = from; same && i < old_.size(); ++i) __builtin_prefetch(old_[i].get());
-        for (std::size_t i = from; same && i < old_.size(); ++i)
-            for (const auto& run : old_[i]->Runs) __builtin_prefetch(run.get());
-        for (std::size_t i = from; same && i < old_.size(); ++i)
-            for (const auto& run : old_[i]->Runs) __builtin_prefetch(run->Text.data());
-        for (std::size_t i = from; same && i < old_.size(); ++i)
-            same = old_[i]->LayoutStamp != 0 && RowStamp(*old_[i]) == old_[i]->LayoutStamp;
-        if (!same) syncFrom_ = -1;
-        return same;
+        for (std::size_t i = static_cast<std::size_t>(source) + 1; same && i < old_.size(); ++i)
+            same = RowStamp(*old_[i]) == old_[i]->LayoutStamp;
+        if (!same) KeptRowsChangedUnsaid(obj_);
     }
 
     // Keeps old rows source.. as they are: the layout from here on is the one
@@ -970,6 +1028,22 @@ std::uint64_t LastLayoutId(const CTextObj& frame) {
     if (!FrameMatchesStamp(frame, 0)) return 0;
     auto it = LayoutIds().find(&frame);
     return it == LayoutIds().end() ? 0 : it->second;
+}
+
+void MarkRowsChanged(const CTextObj& frame) {
+    Stamps().erase(&frame);
+}
+
+void SetCheckKeptRows(bool check) {
+    g_checkKeptRows = check;
+}
+
+bool LayoutIsCurrent(const CTextObj& frame) {
+    if (!FrameMatchesStamp(frame, 0)) return false;
+    for (const auto& row : frame.Content.Rows)
+        if (row->LayoutStamp == 0) return false;
+    if (g_checkKeptRows && !IsLaidOut(frame)) KeptRowsChangedUnsaid(frame);
+    return true;
 }
 
 bool IsLaidOut(const CTextObj& frame) {

@@ -38,6 +38,23 @@ bool IsLaidOut(const CTextObj& frame);
 // Whether a frame that receives rows may keep its own finished rows (on by
 // default; off pours every such frame in full, for comparison).
 void SetKeepFinishedRows(bool keep);
+// Whatever changes a body text frame's rows and does not lay the frame out
+// from the change on says so here (the edit operations that leave the
+// layout to their caller do): the frame's next layout pours it in full
+// rather than keeping its finished rows, and it no longer counts as laid
+// out. A layout that reaches an unchanged frame keeps its rows without
+// reading them again.
+void MarkRowsChanged(const CTextObj& frame);
+// Whether a body text frame stands as its last layout left it, as far as its
+// stamp tells: laid out, nothing said to have changed it since, the same
+// measures and row count, every row still arranged. Reads the rows, not
+// their runs.
+bool LayoutIsCurrent(const CTextObj& frame);
+// Whether the layout also checks the rows it keeps, and the frames
+// LayoutIsCurrent answers for, against their fingerprints, stopping the
+// program with a message when a frame changed without saying so. Off unless
+// the environment variable CORVANE_CHECK_LAYOUT is set (the tests set it).
+void SetCheckKeptRows(bool check);
 
 // A fingerprint of what a body text frame's last layout left (its rows'
 // fingerprints together), 0 when it has none or its measures or row count

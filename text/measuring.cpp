@@ -18,27 +18,31 @@ struct CacheEntry {
 std::array<CacheEntry, kFontCacheSize> g_cache;
 int g_lastStored = -1;
 // The table of the last font that could be measured: what a run whose font
-// cannot be created keeps using.
-// The table of the last font that could be measured: what a run whose font
 // cannot be created keeps using (all zero before any).
 const std::array<int, 96> kNoTable{};
 const std::array<int, 96>* g_lastTable = &kNoTable;
 
-// The font of the previous MeasureRun and its table: consecutive runs mostly
-// share a font, and then the cache would answer the same table again.
-struct LastFont {
+// The fonts of the last few MeasureRun calls and their tables: runs mostly
+// share a handful of fonts, and then the cache would answer the same tables
+// again, at the price of building and comparing whole logical fonts.
+struct RecentFont {
     bool valid = false;
     GbkString face;
-    int height = 0, weight = 0, italic = 0, scale = 0;
+    int height = 0, weight = 0, italic = 0, scale = 0, dpi = 0;
     const std::array<int, 96>* table = nullptr;
 };
-LastFont g_last;
+std::array<RecentFont, 4> g_recent;
+std::size_t g_recentNext = 0;
+
+void ForgetRecentFonts() {
+    for (auto& r : g_recent) r.valid = false;
+}
 
 }  // namespace
 
 void SetFontMeasurer(FontMeasurer* measurer) {
     if (measurer != g_measurer) ClearFontCache();
-    g_last.valid = false;
+    ForgetRecentFonts();
     g_measurer = measurer;
 }
 
@@ -74,7 +78,7 @@ bool FontCacheHolds(const LogicalFont& font) {
 
 void ClearFontCache() {
     for (auto& e : g_cache) e = CacheEntry{};
-    g_last.valid = false;
+    ForgetRecentFonts();
     g_lastTable = &kNoTable;
     g_lastStored = -1;
 }
@@ -88,7 +92,8 @@ const std::array<int, 96>* CachedLatinWidths(FontMeasurer& measurer, const Logic
     g_lastStored = (g_lastStored + 1) % kFontCacheSize;
     CacheEntry& slot = g_cache[static_cast<std::size_t>(g_lastStored)];
     // The slot's old font is gone: nothing may answer its table any more.
-    if (g_last.table == &slot.widths) g_last.valid = false;
+    for (auto& r : g_recent)
+        if (r.table == &slot.widths) r.valid = false;
     slot.font = font;
     slot.used = true;
     for (std::size_t i = 0; i < 96; ++i) slot.widths[i] = (*advances)[i] * 254 / dpi;
@@ -113,11 +118,17 @@ MeasuringContext MeasureRun(const CSentence& run) {
 
     FontMeasurer* measurer = g_measurer;
     if (measurer) ctx.dpi = measurer->DotsPerInch() > 0 ? measurer->DotsPerInch() : 96;
-    // The same font as the run before: its table, whatever cells this run holds.
-    if (measurer && g_last.valid && g_last.height == h && g_last.weight == f.Weight &&
-        g_last.italic == (f.Italic != 0) && g_last.scale == s && g_last.face == f.FontName) {
-        ctx.latin = g_last.table ? g_last.table : g_lastTable;
-        return ctx;
+    // A font measured lately: its table, whatever cells this run holds.
+    const int italic = f.Italic != 0;
+    if (measurer) {
+        for (const RecentFont& r : g_recent) {
+            if (r.valid && r.height == h && r.weight == f.Weight && r.italic == italic &&
+                r.scale == s && r.dpi == ctx.dpi && r.face == f.FontName) {
+                if (r.table) g_lastTable = r.table;
+                ctx.latin = g_lastTable;
+                return ctx;
+            }
+        }
     }
     bool needLatin = ctx.latinRun;
     for (int i = 0, n = CellCount(run); !needLatin && i < n; ++i) {
@@ -137,13 +148,16 @@ MeasuringContext MeasureRun(const CSentence& run) {
         }
         table = CachedLatinWidths(*measurer, font);
         if (table) g_lastTable = table;
-        g_last.valid = true;
-        g_last.face = f.FontName;
-        g_last.height = h;
-        g_last.weight = f.Weight;
-        g_last.italic = f.Italic != 0;
-        g_last.scale = s;
-        g_last.table = table;
+        RecentFont& r = g_recent[g_recentNext];
+        g_recentNext = (g_recentNext + 1) % g_recent.size();
+        r.valid = true;
+        r.face = f.FontName;
+        r.height = h;
+        r.weight = f.Weight;
+        r.italic = italic;
+        r.scale = s;
+        r.dpi = ctx.dpi;
+        r.table = table;
     }
     ctx.latin = table ? table : g_lastTable;
     return ctx;

@@ -54,11 +54,6 @@ int CutCells(CTextObj& o, CTableView* view, int from, int to, bool marks) {
     return o.TotalBytes() - (total - (b - a));
 }
 
-bool IsMarkCell(const GbkString& t, int byte) {
-    return byte >= 0 && byte + 1 < static_cast<int>(t.size()) && t.bytes()[byte] == kMarkCellByte &&
-           t.bytes()[byte + 1] == '\0';
-}
-
 struct Saved {
     int caret, anchor, prev;
 };
@@ -339,6 +334,7 @@ std::vector<std::unique_ptr<CTextRow>> CTextObj::SelectedCells(int from, int to)
 int CTextObj::InsertRows(CTableView*, int at, std::vector<std::unique_ptr<CTextRow>> rows) {
     const int inserted = RowsBytes(rows);
     if (inserted == 0) return 0;
+    MarkRowsChanged(*this);
     const Saved saved = SaveCarets(*this);
 
     struct Piece {
@@ -446,6 +442,7 @@ void CTextObj::DeleteRange(CTableView*, int from, int to) {
     to = std::min(to, total) & ~1;
     if (from > to) std::swap(from, to);
     if (from == to) return;
+    MarkRowsChanged(*this);
     // The first row begins the object's first paragraph without a mark (a
     // body text frame after the first may begin inside a paragraph of the
     // frame before: there the earlier frame holds that paragraph's caret).

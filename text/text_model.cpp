@@ -11,6 +11,7 @@
 
 #include "document/object_view.h"
 #include "text/break_rules.h"
+#include "text/line_layout.h"
 #include "text/text_obj.h"
 
 namespace corvane {
@@ -114,6 +115,7 @@ CTextRow* CTextObj::GetRow(int i) const {
 }
 
 void CTextObj::ClearRows() {
+    MarkRowsChanged(*this);
     Content.Rows.clear();
     Caret = TextPos{0, 0, 0};
     Anchor = TextPos::None();
@@ -239,6 +241,7 @@ void Relayout(CTextObj& o, CTableView* view, int fromRow) {
 // ---------------------------------------------------------- run merging
 
 void CTextObj::MergeRuns(int firstRow, int lastRow) {
+    MarkRowsChanged(*this);
     const SavedCarets saved = Save(*this);
     firstRow = std::max(firstRow, 0);
     lastRow = std::min(lastRow, RowCount() - 1);
@@ -325,6 +328,7 @@ void CTextObj::ApplyAttribute(CTableView* view, int from, int to, int id,
     to = std::min(to, total) & ~1;
     if (from > to) std::swap(from, to);
     if (from == to) return;
+    MarkRowsChanged(*this);
     const SavedCarets saved = Save(*this);
     int firstRow = -1, lastRow = -1;
     int rowStart = 0;
@@ -445,6 +449,7 @@ int CTextObj::InsertCells(int at, const GbkString& cellText, const ParaFormat& p
     std::string cells = cellText.bytes();
     if (cells.size() % 2 != 0) cells.pop_back();
     if (cells.empty()) return 0;
+    MarkRowsChanged(*this);
     const int inserted = static_cast<int>(cells.size());
 
     // The new cells as runs: every paragraph mark starts a row; a change

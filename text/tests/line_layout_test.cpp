@@ -508,9 +508,9 @@ TEST_F(BodyTextTest, KeepingFinishedRowsLaysOutAsPouringEveryFrameWould) {
         const bool insert = rng() % 3 != 0 || len <= 4;
         const int at = 2 * static_cast<int>(rng() % static_cast<unsigned>(len / 2)) + 2;
         const bool latin = a->GetRow(r)->Runs[static_cast<std::size_t>(k)]->IsLatin();
-        // Now and then an edit also changes the next frame's last row in place
-        // before only this frame is laid out, as an edit over several frames
-        // does: the rows the next frame keeps must not include it.
+        // Now and then an edit also changes the next frame's last row in place,
+        // says so, and lays out only this frame, as an edit over several
+        // frames does: the rows the next frame keeps must not include it.
         const bool alsoNext =
             rng() % 4 == 0 && f + 1 < frames && frame(*kept, f + 1)->RowCount() > 0;
         auto edit = [&](CSentence& run) {
@@ -527,6 +527,7 @@ TEST_F(BodyTextTest, KeepingFinishedRowsLaysOutAsPouringEveryFrameWould) {
             if (alsoNext) {
                 CTextObj* n = frame(*form, f + 1);
                 edit(*n->GetRow(n->RowCount() - 1)->Runs.back());
+                MarkRowsChanged(*n);
             }
             SetKeepFinishedRows(form == kept.get());
             t->Reflow(nullptr, r);
@@ -535,6 +536,28 @@ TEST_F(BodyTextTest, KeepingFinishedRowsLaysOutAsPouringEveryFrameWould) {
         ASSERT_EQ(FirstDifference(LayoutDump(*kept), LayoutDump(*poured)), "")
             << "step " << step << (insert ? " insert" : " delete") << " frame " << f;
     }
+}
+
+TEST_F(BodyTextTest, AFrameChangedWithoutSayingSoStopsTheCheckedLayout) {
+    // Four paragraphs of a row each, the fourth in frame 1. The first grows by
+    // a row, and the third moves on in front of the fourth, which frame 1
+    // keeps as it stands unless it was changed.
+    auto grow = [this](bool say) {
+        SetPlainText(*Frame(0), Chars(13) + "\n" + Chars(13) + "\n" + Chars(13) + "\n" + Chars(5));
+        Frame(0)->Reflow(nullptr, 0);
+        ASSERT_EQ(Frame(1)->RowCount(), 1);
+        CTextObj& next = *Frame(1);
+        next.Content.Rows.back()->Runs.back()->Text += Gbk("九");
+        if (say) MarkRowsChanged(next);
+        Frame(0)->Content.Rows[0]->Runs.back()->Text += Gbk("九");
+        Frame(0)->Reflow(nullptr, 0);
+    };
+    SetCheckKeptRows(true);
+    EXPECT_DEATH(grow(false), "changed since its layout");
+    grow(true);
+    EXPECT_EQ(AllText(), Chars(13) + "九" + Chars(13) + Chars(13) + Chars(5) + "九");
+    EXPECT_EQ(Frame(1)->RowCount(), 2);
+    EXPECT_TRUE(LayoutIsCurrent(*Frame(1)));
 }
 
 TEST_F(BodyTextTest, CharactersOfTheNextFrameFillTheLastRow) {

@@ -39,6 +39,12 @@ public:
     // Not stored: per-cell x positions for drawing and hit-testing, filled by
     // whoever measures; emptied whenever the text or the format changes.
     std::vector<std::int32_t> PositionCache;
+    // Not stored: the width of the cells in 0.01 mm as the text engine's
+    // layout found it while pouring the run, the byte count it holds for and
+    // the layout it belongs to (the layout's own bookkeeping).
+    std::int32_t LaidWidth = 0;
+    std::uint32_t LaidBytes = 0;
+    std::uint64_t LaidPass = 0;
 
     // --- cells --------------------------------------------------------------
     // Byte count of the cells (always even).
@@ -113,8 +119,9 @@ public:
     ParaFormat Para;
     // Not stored: 1 when a run was shifted to make room for a wrapped object.
     std::int32_t Wrapped = 0;
-    // Not stored, not copied: the text engine's fingerprint of the row as
-    // its last layout left it (0: none).
+    // Not stored, not copied: the text engine's stamp of a row its last
+    // layout finished (0: none); a fingerprint of the row while the engine
+    // checks the rows it keeps.
     std::uint64_t LayoutStamp = 0;
 
     // Run i, or nullptr outside 0 .. RunCount() - 1.

@@ -65,6 +65,47 @@ bool IsTableCell(const CTextObj& obj) {
     return std::strcmp(obj.ClassName(), "CTableCell") == 0;
 }
 
+// Whether the layout checks what it keeps from before against what it
+// would find again: kept rows against their fingerprints, widths noted while
+// pouring against the measured ones.
+bool ReadCheckSetting() {
+    const char* v = std::getenv("CORVANE_CHECK_LAYOUT");
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+bool g_checkKeptRows = ReadCheckSetting();
+
+[[noreturn]] void KeptRowsChangedUnsaid(const CTextObj& frame) {
+    std::fprintf(stderr,
+                 "corvane: the rows of body text frame %d changed since its layout, and the "
+                 "change did not drop its layout stamp\n",
+                 frame.GetTextFlowIndex());
+    std::abort();
+}
+
+// Every layout of one object is a pass; a run poured in the current pass
+// carries its width from the pour, for arranging its row in the same pass.
+std::uint64_t g_pass = 0;
+
+void NoteLaidWidth(CSentence& run, int width100) {
+    run.LaidWidth = width100;
+    run.LaidBytes = static_cast<std::uint32_t>(run.Text.size());
+    run.LaidPass = g_pass;
+}
+
+// A run's natural width in 0.01 mm: the pour's when the run has not changed
+// since in this pass (after the pour a row only loses cells at its end).
+int NaturalWidth100(const CSentence& run) {
+    if (run.LaidPass != g_pass || run.LaidBytes != run.Text.size()) return RunNaturalWidth100(run);
+    if (g_checkKeptRows && run.LaidWidth != RunNaturalWidth100(run)) {
+        std::fprintf(stderr, "corvane: a run's width changed since it was poured\n");
+        std::abort();
+    }
+    return run.LaidWidth;
+}
+int NaturalWidth(const CSentence& run) {
+    return (NaturalWidth100(run) + 5) / 10;
+}
+
 bool HasCells(const CSentence& run) {
     return !run.Text.empty() || run.Format.FollowObj;
 }
@@ -273,6 +314,9 @@ std::uint64_t Pack(int a, int b) {
 // The fingerprint of a row as a layout leaves it, whatever its height on
 // the frame: cells, formats, widths and the runs' places in the row. 0 when
 // it holds an inline object (whose size may change without its run).
+// The stamp of a finished row whose fingerprint is not taken.
+constexpr std::uint64_t kFinishedRow = 1;
+
 std::uint64_t RowStamp(const CTextRow& row) {
     std::uint64_t h = 0x51ED270B27F6A1C3ULL;
     const Rect r = row.GetRect();
@@ -304,7 +348,7 @@ std::uint64_t RowStamp(const CTextRow& row) {
             }
         }
     }
-    return h == 0 ? 1 : h;
+    return h <= kFinishedRow ? kFinishedRow + 1 : h;
 }
 
 // What a frame's last layout left besides its rows: its measures and its
@@ -314,12 +358,6 @@ struct FrameStamp {
     std::size_t rows = 0;
     friend bool operator==(const FrameStamp&, const FrameStamp&) = default;
 };
-
-// The fingerprints of a frame's rows together; 0 when one has none.
-std::unordered_map<const CTextObj*, std::uint64_t>& LayoutIds() {
-    static std::unordered_map<const CTextObj*, std::uint64_t> ids;
-    return ids;
-}
 
 // When each frame was last laid out, counting layouts.
 std::uint64_t g_layoutCount = 0;
@@ -339,38 +377,34 @@ std::unordered_map<const CTextObj*, FrameStamp>& Stamps() {
     return stamps;
 }
 
-// Whether the layout checks the rows it keeps against their fingerprints.
-bool ReadCheckSetting() {
-    const char* v = std::getenv("CORVANE_CHECK_LAYOUT");
-    return v && *v && std::strcmp(v, "0") != 0;
-}
-bool g_checkKeptRows = ReadCheckSetting();
-
-[[noreturn]] void KeptRowsChangedUnsaid(const CTextObj& frame) {
-    std::fprintf(stderr,
-                 "corvane: the rows of body text frame %d changed since its layout, and the "
-                 "change did not drop its layout stamp\n",
-                 frame.GetTextFlowIndex());
-    std::abort();
+// The stamp a row gets when a layout finishes it: its fingerprint when kept
+// rows are checked, otherwise only the mark of a finished row. A row with an
+// inline object has none: the object's size can change under it.
+std::uint64_t FinishedRowStamp(const CTextRow& row) {
+    if (g_checkKeptRows) return RowStamp(row);
+    for (const auto& run : row.Runs)
+        if (run->Format.FollowObj) return 0;
+    return kFinishedRow;
 }
 
-// After a layout: every row without a fingerprint gets one (rows the layout
-// kept have theirs), and the frame's measures are noted.
+// Whether a row is what its last layout left, as far as its fingerprint
+// tells (a row stamped without one passes).
+bool RowMatchesStamp(const CTextRow& row) {
+    return row.LayoutStamp == kFinishedRow || RowStamp(row) == row.LayoutStamp;
+}
+
+// After a layout: every row without a stamp gets one (rows the layout kept
+// have theirs), and the frame's measures and the layout's number are noted.
 void StoreStamp(const CTextObj& obj) {
     auto& stamps = Stamps();
     // Frames come and go; a stale entry can only fail to match.
     if (stamps.size() > 100000) {
         stamps.clear();
-        LayoutIds().clear();
         LayoutSerials().clear();
     }
-    std::uint64_t id = Mix(0x2545F4914F6CDD1DULL, obj.Content.Rows.size());
-    for (const auto& row : obj.Content.Rows) {
-        if (row->LayoutStamp == 0) row->LayoutStamp = RowStamp(*row);
-        id = row->LayoutStamp == 0 || id == 0 ? 0 : Mix(id, row->LayoutStamp);
-    }
+    for (const auto& row : obj.Content.Rows)
+        if (row->LayoutStamp == 0) row->LayoutStamp = FinishedRowStamp(*row);
     stamps[&obj] = StampOf(obj, obj.Content.Rows.size());
-    LayoutIds()[&obj] = id;
     LayoutSerials()[&obj] = ++g_layoutCount;
 }
 
@@ -554,6 +588,7 @@ private:
         if (!target_) return;
         // The target keeps the room up to the end of its segment; a run
         // opened after it in the same segment shrinks it first.
+        NoteLaidWidth(*target_, used_ - targetStart_);
         target_ = nullptr;
     }
 
@@ -562,7 +597,9 @@ private:
         if (target_) {
             Rect r = target_->GetRect();
             target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
+            CloseTarget();
         }
+        targetStart_ = used_;
         std::unique_ptr<CSentence> run = SpareRun();
         run->Format = like.Format;
         run->Format.FollowObj.reset();
@@ -651,9 +688,11 @@ private:
             if (target_) {
                 Rect r = target_->GetRect();
                 target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
+                CloseTarget();
             }
             std::unique_ptr<CSentence> run = std::move(piece.run);
             queue_.pop_front();
+            NoteLaidWidth(*run, w);
             SetRunRect(*run, left, 0, left + (w + 9) / 10, kInitialRowHeight);
             AdoptRun(*cur_, *run);
             cur_->Runs.push_back(std::move(run));
@@ -757,7 +796,9 @@ private:
         if (target_) {
             Rect r = target_->GetRect();
             target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
+            CloseTarget();
         }
+        targetStart_ = used_;
         std::unique_ptr<CSentence> run = std::move(piece.run);
         queue_.pop_front();
         run->PositionCache.clear();
@@ -786,7 +827,7 @@ private:
     // Whether old rows source.. are still what the frame's last layout left
     // (the queue holds row `source`'s runs). The frame's stamp matched, so no
     // edit has changed its rows since (edits drop the stamp): each row only
-    // has to carry its fingerprint, which arranging it again takes away.
+    // has to carry its stamp, which arranging it again takes away.
     // Checked once: a frame whose rows changed since is poured in full.
     bool KeptRowsUnchanged(int source) {
         bool same = true;
@@ -802,12 +843,12 @@ private:
     void CheckKeptRows(int source) {
         CTextRow& first = *old_[static_cast<std::size_t>(source)];
         for (Piece& p : queue_) first.Runs.push_back(std::move(p.run));
-        bool same = RowStamp(first) == first.LayoutStamp;
+        bool same = RowMatchesStamp(first);
         std::size_t k = 0;
         for (Piece& p : queue_) p.run = std::move(first.Runs[k++]);
         first.Runs.clear();
         for (std::size_t i = static_cast<std::size_t>(source) + 1; same && i < old_.size(); ++i)
-            same = RowStamp(*old_[i]) == old_[i]->LayoutStamp;
+            same = RowMatchesStamp(*old_[i]);
         if (!same) KeptRowsChangedUnsaid(obj_);
     }
 
@@ -903,6 +944,7 @@ private:
     std::size_t seg_ = 0;
     int used_ = 0;  // 0.01 mm used in the current segment
     CSentence* target_ = nullptr;
+    int targetStart_ = 0;  // used_ when the target opened
     bool hasText_ = false;
     bool hasCells_ = false;  // any cell, a paragraph mark included, is in the row
 };
@@ -923,7 +965,7 @@ void Justify(CTextObj& obj, CTextRow& row) {
         int pos = runs[i]->GetLeft();
         int eligible = 0;
         for (std::size_t k = i; k <= j; ++k) {
-            const int w = RunNaturalWidth(*runs[k]);
+            const int w = NaturalWidth(*runs[k]);
             const Rect r = runs[k]->GetRect();
             runs[k]->SetRectRaw(pos, r.top, pos + w, r.bottom);
             pos += w;
@@ -1025,9 +1067,7 @@ std::uint64_t LayoutSerial(const CTextObj& frame) {
 }
 
 std::uint64_t LastLayoutId(const CTextObj& frame) {
-    if (!FrameMatchesStamp(frame, 0)) return 0;
-    auto it = LayoutIds().find(&frame);
-    return it == LayoutIds().end() ? 0 : it->second;
+    return FrameMatchesStamp(frame, 0) ? LayoutSerial(frame) : 0;
 }
 
 void MarkRowsChanged(const CTextObj& frame) {
@@ -1042,14 +1082,9 @@ bool LayoutIsCurrent(const CTextObj& frame) {
     if (!FrameMatchesStamp(frame, 0)) return false;
     for (const auto& row : frame.Content.Rows)
         if (row->LayoutStamp == 0) return false;
-    if (g_checkKeptRows && !IsLaidOut(frame)) KeptRowsChangedUnsaid(frame);
-    return true;
-}
-
-bool IsLaidOut(const CTextObj& frame) {
-    if (!FrameMatchesStamp(frame, 0)) return false;
-    for (const auto& row : frame.Content.Rows)
-        if (row->LayoutStamp == 0 || RowStamp(*row) != row->LayoutStamp) return false;
+    if (g_checkKeptRows)
+        for (const auto& row : frame.Content.Rows)
+            if (!RowMatchesStamp(*row)) KeptRowsChangedUnsaid(frame);
     return true;
 }
 
@@ -1145,7 +1180,7 @@ void ArrangeRow(CTextObj& obj, int rowIndex) {
             // Packed from the left; a gap left for a wrapped object stays.
             int left = pos;
             if (before && r.left != prevOrigRight) left = std::max(pos, r.left);
-            const int w = RunNaturalWidth(run);
+            const int w = NaturalWidth(run);
             run.SetRectRaw(left, top, left + w, top + o);
             pos = left + w;
         }
@@ -1303,6 +1338,11 @@ struct Follow {
 };
 
 Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const Follow& how) {
+    // Widths noted while pouring hold for this layout only.
+    ++g_pass;
+    struct EndPass {
+        ~EndPass() { ++g_pass; }
+    } endPass;
     const std::size_t arrived = how.arrived;
     SetCaretFormatValid(false);
     if (dynamic_cast<CSingleRowText*>(&obj) || dynamic_cast<CRotateRow*>(&obj)) {

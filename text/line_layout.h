@@ -31,10 +31,6 @@ bool RunTakesJustification(const CTextRow& row, int runIndex);
 // justified or packed from the left, the row's bottom and right set.
 void ArrangeRow(CTextObj& obj, int rowIndex);
 
-// Whether a body text frame stands as its last layout left it: the same
-// measures and row count, and every row unchanged since (checked against the
-// fingerprints the layout left). False for a frame never laid out.
-bool IsLaidOut(const CTextObj& frame);
 // Whether a frame that receives rows may keep its own finished rows (on by
 // default; off pours every such frame in full, for comparison).
 void SetKeepFinishedRows(bool keep);
@@ -53,14 +49,14 @@ bool LayoutIsCurrent(const CTextObj& frame);
 // Whether the layout also checks the rows it keeps, and the frames
 // LayoutIsCurrent answers for, against their fingerprints, stopping the
 // program with a message when a frame changed without saying so. Off unless
-// the environment variable CORVANE_CHECK_LAYOUT is set (the tests set it).
+// the environment variable CORVANE_CHECK_LAYOUT is set (the tests set it);
+// rows finished while it was off carry no fingerprint and pass.
 void SetCheckKeptRows(bool check);
 
-// A fingerprint of what a body text frame's last layout left (its rows'
-// fingerprints together), 0 when it has none or its measures or row count
-// changed since. Equal values stand for equal text: a caller may keep what
-// it derived from the frame's text under it, as long as whatever changes the
-// frame's text lays the frame out again before it asks.
+// The number of a body text frame's last layout while the frame stands as
+// that layout left it, 0 when it has none, its measures or row count changed
+// since, or an edit said it changed its rows. Equal values stand for equal
+// text: a caller may keep what it derived from the frame's text under it.
 std::uint64_t LastLayoutId(const CTextObj& frame);
 // Body text frame layouts are counted: LayoutCount() is the number so far,
 // LayoutSerial(frame) the number of the frame's last one (0: none).

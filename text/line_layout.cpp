@@ -427,9 +427,33 @@ struct Piece {
     int pos = 0;     // cells already moved out
 };
 
+// Rows on their way through the frames that no frame holds yet: when a
+// frame hands on far more rows than the next one can take (a long text
+// poured from its first frame), they wait here, in order from `at`, rather
+// than being moved from frame to frame. A frame's layout takes them after
+// its own arrived rows, one at a time as it needs them.
+struct Pending {
+    std::vector<std::unique_ptr<CTextRow>> rows;
+    std::size_t at = 0;
+    bool empty() const { return at >= rows.size(); }
+    std::size_t size() const { return rows.size() - std::min(at, rows.size()); }
+    std::unique_ptr<CTextRow> Take() { return std::move(rows[at++]); }
+    // The rest, for a frame that holds them after all.
+    void MoveTo(std::vector<std::unique_ptr<CTextRow>>& out, std::size_t pos) {
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(pos),
+                   std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(at)),
+                   std::make_move_iterator(rows.end()));
+        rows.clear();
+        at = 0;
+    }
+};
+
+// Handing more unreached rows than this to the next frame parks them.
+constexpr std::size_t kParkedRows = 64;
+
 class Pour {
 public:
-    Pour(CTextObj& obj, int start) : obj_(obj), start_(start) {
+    Pour(CTextObj& obj, int start, Pending& pending) : obj_(obj), start_(start), pending_(pending) {
         W_ = LayoutTextWidth(obj);
         body_ = IsBodyTextFrame(obj);
         // The wrapped objects do not move while the text is poured.
@@ -484,6 +508,9 @@ private:
     // Queues the runs of the next old row when the queue has run dry; false
     // when every old row has been poured.
     bool Refill() {
+        // The parked rows come after the frame's own.
+        if (queue_.empty() && next_ == old_.size() && !pending_.empty())
+            old_.push_back(pending_.Take());
         while (queue_.empty() && next_ < old_.size()) {
             // Every piece of the rows before is poured: the last of them
             // serves as a new row.
@@ -904,14 +931,20 @@ private:
         }
         if (row) RefreshRow(*row, &obj_);
         // The rows the pour never reached go on as they are, untouched: the
-        // frame that pours them next makes them its own.
+        // frame that pours them next makes them its own. Many of them wait
+        // as parked rows (the parked ones come after them).
         if (out.empty() && next_ == 0) {
             out.swap(old_);
+        } else if (old_.size() - next_ > kParkedRows && pending_.empty()) {
+            pending_.rows.swap(old_);
+            pending_.at = next_;
         } else {
             out.insert(out.end(), std::make_move_iterator(old_.begin() + next_),
                        std::make_move_iterator(old_.end()));
         }
         next_ = old_.size();
+        // The next frame is given at least a row to start from.
+        if (out.empty() && !pending_.empty()) out.push_back(pending_.Take());
     }
 
 public:
@@ -927,6 +960,7 @@ public:
 private:
     CTextObj& obj_;
     int start_;
+    Pending& pending_;
     int W_ = 0;
     bool body_ = false;
     std::vector<std::unique_ptr<CTextRow>> old_;
@@ -1337,13 +1371,14 @@ struct Follow {
     std::size_t removed = 0;    // whole rows taken from its front
 };
 
-Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const Follow& how) {
+Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const Follow& how,
+                 Pending& pending) {
     // Widths noted while pouring hold for this layout only.
     ++g_pass;
     struct EndPass {
         ~EndPass() { ++g_pass; }
     } endPass;
-    const std::size_t arrived = how.arrived;
+    std::size_t arrived = how.arrived;
     SetCaretFormatValid(false);
     if (dynamic_cast<CSingleRowText*>(&obj) || dynamic_cast<CRotateRow*>(&obj)) {
         SingleRowLayout(obj);
@@ -1369,6 +1404,14 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const F
         fromRow = 0;
     }
     obj.Empty = 0;
+    // Parked rows come before the frame's own rows: a frame that has some
+    // takes them all now.
+    if (!pending.empty() && rows.size() > arrived) {
+        const std::size_t parked = pending.size();
+        pending.MoveTo(rows, arrived);
+        for (std::size_t i = arrived; i < arrived + parked; ++i) RefreshRow(*rows[i], &obj);
+        arrived += parked;
+    }
     // An edited free text object keeps its caret and selection on the same
     // characters: rows are rebuilt, so they are remembered as byte indexes.
     const bool keepCaret = !body && obj.IsActive();
@@ -1377,7 +1420,7 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const F
     int start = std::max(fromRow - 1, 0);
     start = std::min(start, static_cast<int>(rows.size()) - 1);
 
-    Pour pour(obj, start);
+    Pour pour(obj, start, pending);
     // Rows that arrived in front of a frame whose own rows are its finished
     // layout: the pour may keep those.
     // Likewise a frame that gave rows or characters from its front to the
@@ -1455,9 +1498,12 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const F
                             std::make_move_iterator(rows.end()));
             rows.resize(firstOut);
         }
+        if (leftover.empty() && !pending.empty()) leftover.push_back(pending.Take());
         CTextObj* next = leftover.empty() ? nullptr : NextBodyFrame(obj, true);
         if (!next) {
-            // No frame to flow into: the rows stay here, below the others.
+            // No frame to flow into: the rows stay here, below the others,
+            // the parked ones too.
+            while (!pending.empty()) leftover.push_back(pending.Take());
             for (auto& row : leftover) {
                 RefreshRow(*row, &obj);
                 rows.push_back(std::move(row));
@@ -1503,8 +1549,21 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const F
 }  // namespace
 
 void CTextObj::Reflow(CTableView* view, int fromRow, int flag) {
-    Follow next = ReflowOne(*this, view, fromRow, flag, Follow{});
-    while (next.frame) next = ReflowOne(*next.frame, view, 0, flag & ~kReflowNoPull, next);
+    Pending pending;
+    CTextObj* last = this;
+    Follow next = ReflowOne(*this, view, fromRow, flag, Follow{}, pending);
+    while (next.frame) {
+        last = next.frame;
+        next = ReflowOne(*next.frame, view, 0, flag & ~kReflowNoPull, next, pending);
+    }
+    // A frame that takes rows takes the parked ones as it needs them; none
+    // is left when the flow ends, and if one were it would stay in the last
+    // frame rather than be lost.
+    while (!pending.empty()) {
+        std::unique_ptr<CTextRow> row = pending.Take();
+        RefreshRow(*row, last);
+        last->Content.Rows.push_back(std::move(row));
+    }
 }
 
 }  // namespace corvane

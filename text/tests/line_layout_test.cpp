@@ -375,6 +375,52 @@ TEST_F(BodyTextTest, RowsFlowAcrossFramesOntoANewPageAndBack) {
             EXPECT_LE(row->GetBottom(), Frame(i)->GetSize().cy - 15);
 }
 
+TEST_F(BodyTextTest, AFrameHandingOnHundredsOfRowsKeepsThemInOrder) {
+    // Paragraphs of one row each, numbered in their first three characters:
+    // three to a frame, in order, however many wait for a frame.
+    auto paragraph = [](int i) {
+        const std::string d = Chars(10);
+        auto digit = [&](int k) { return d.substr(static_cast<std::size_t>(k) * 3, 3); };
+        return digit(i / 100) + digit(i / 10 % 10) + digit(i % 10) + Chars(10);
+    };
+    auto text = [&](int from, int to) {
+        std::string t;
+        for (int i = from; i < to; ++i) t += paragraph(i) + (i + 1 < to ? "\n" : "");
+        return t;
+    };
+    auto expectFrames = [&](int paragraphs, const std::string& all) {
+        const int frames = (paragraphs + 2) / 3;
+        ASSERT_EQ(form_->PageCount(), (frames + 2) / 3);
+        for (int f = 0; f <= form_->MaxBodyTextId(); ++f) {
+            const auto& rows = Frame(f)->Content.Rows;
+            ASSERT_EQ(static_cast<int>(rows.size()), std::clamp(paragraphs - 3 * f, 0, 3)) << f;
+            for (const auto& row : rows) EXPECT_LE(row->GetBottom(), Frame(f)->GetSize().cy - 15);
+        }
+        EXPECT_EQ(AllText(), all);
+    };
+    SetPlainText(*Frame(0), text(0, 300));
+    Frame(0)->Reflow(nullptr, 0);
+    std::string all;
+    for (int i = 0; i < 300; ++i) all += paragraph(i);
+    expectFrames(300, all);
+    EXPECT_EQ(testing_layout::RowText(*Frame(57)->Content.Rows[1]), paragraph(172));
+
+    // Two hundred paragraphs more at the front of the first frame, whose own
+    // rows move on through frames that hold rows of their own.
+    CTextObj& first = *Frame(0);
+    CTextObj scratch;
+    SetPlainText(scratch, text(300, 500));
+    auto& more = scratch.Content.Rows;
+    for (auto& row : more) row->SetParent(&first);
+    first.Content.Rows.insert(first.Content.Rows.begin(), std::make_move_iterator(more.begin()),
+                              std::make_move_iterator(more.end()));
+    MarkRowsChanged(first);
+    first.Reflow(nullptr, 0);
+    std::string both;
+    for (int i = 300; i < 500; ++i) both += paragraph(i);
+    expectFrames(500, both + all);
+}
+
 // Every frame's rows with their rectangles and their runs' rectangles and text.
 std::string LayoutDump(CWorkForm& form) {
     std::ostringstream out;

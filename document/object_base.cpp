@@ -44,34 +44,12 @@ void CBasicObj::AddBottom(int d) {
 void CBasicObj::OffsetRect(int dx, int dy) {
     SetRect(rect_.left + dx, rect_.top + dy, rect_.right + dx, rect_.bottom + dy);
 }
-int CBasicObj::GetLeft() const {
-    return GetRect().left;
-}
-int CBasicObj::GetTop() const {
-    return GetRect().top;
-}
-int CBasicObj::GetRight() const {
-    return GetRect().right;
-}
-int CBasicObj::GetBottom() const {
-    return GetRect().bottom;
-}
-Rect CBasicObj::GetRect() const {
-    return rect_;
-}
 Rect CBasicObj::GetBoundRect() const {
     return GetRect();
 }
 Point CBasicObj::GetCenter() const {
     Rect b = GetBoundRect();
     return Point{b.left + (b.right - b.left) / 2, b.top + (b.bottom - b.top) / 2};
-}
-void CBasicObj::SetRectRaw(int l, int t, int r, int b) {
-    rect_ = Rect{l, t, r, b};
-}
-Size CBasicObj::GetSize() const {
-    Rect r = GetRect();
-    return Size{r.Width(), r.Height()};
 }
 void CBasicObj::Offset(int dx, int dy) {
     rect_ = rect_.Offset(dx, dy);

@@ -69,18 +69,21 @@ public:
     virtual void AddBottom(int d);
     // Moves through SetRect.
     virtual void OffsetRect(int dx, int dy);
-    virtual int GetLeft() const;
-    virtual int GetTop() const;
-    virtual int GetRight() const;
-    virtual int GetBottom() const;
-    virtual Rect GetRect() const;
+    virtual int GetLeft() const { return GetRect().left; }
+    virtual int GetTop() const { return GetRect().top; }
+    virtual int GetRight() const { return GetRect().right; }
+    virtual int GetBottom() const { return GetRect().bottom; }
+    virtual Rect GetRect() const { return rect_; }
     // The rectangle that encloses what is drawn; the base answers GetRect.
     virtual Rect GetBoundRect() const;
     virtual Point GetCenter() const;
     // Stores without normalising.
-    virtual void SetRectRaw(int l, int t, int r, int b);
+    virtual void SetRectRaw(int l, int t, int r, int b) { rect_ = Rect{l, t, r, b}; }
     void SetRectRaw(const Rect& r) { SetRectRaw(r.left, r.top, r.right, r.bottom); }
-    virtual Size GetSize() const;
+    virtual Size GetSize() const {
+        const Rect r = GetRect();
+        return Size{r.Width(), r.Height()};
+    }
     // Moves the rectangle only (no redraw, no re-flow).
     virtual void Offset(int dx, int dy);
     // Swaps edges so that left <= right and top <= bottom.

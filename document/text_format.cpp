@@ -310,9 +310,7 @@ std::string CellsToUtf8(const GbkString& cells) {
 namespace corvane {
 
 namespace {
-// Heights of the named sizes in 0.01 mm, and the points they read as.
-constexpr std::array<std::int32_t, kNamedSizeCount> kNamedHeights = {
-    1267, 1110, 966, 842, 740, 637, 555, 493, 425, 370, 315, 281, 247, 221, 185};
+// The points the named sizes read as.
 constexpr std::array<std::int32_t, kNamedSizeCount> kNamedPoints = {42, 36, 26, 24, 22, 18, 16, 14,
                                                                     12, 11, 9,  8,  7,  6,  5};
 constexpr std::array<const char*, kNamedSizeCount> kNamedNames = {
@@ -331,20 +329,6 @@ bool SameEmend(const CEmendInfo* a, const CEmendInfo* b) {
     return true;
 }
 }  // namespace
-
-std::int32_t EffectiveFontNum(std::int32_t fontNum) {
-    return fontNum < -(kNamedSizeCount - 1) ? -9 : fontNum;
-}
-
-std::int32_t FontSizeHeight(std::int32_t fontNum) {
-    fontNum = EffectiveFontNum(fontNum);
-    if (fontNum > 0) {
-        // Multiply-divide with rounding, in 64 bits so that huge sizes cannot overflow.
-        const std::int64_t h = (static_cast<std::int64_t>(fontNum) * 2540 + 36) / 72;
-        return static_cast<std::int32_t>(std::min<std::int64_t>(h, INT32_MAX));
-    }
-    return kNamedHeights[static_cast<std::size_t>(-fontNum)];
-}
 
 GbkString NamedSizeName(int index) {
     if (index < 0 || index >= kNamedSizeCount) return GbkString();

@@ -4,6 +4,8 @@
 // the list holds the reverse of the walking order).
 #pragma once
 
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -122,11 +124,24 @@ std::int32_t FontNumFromStored(std::int32_t stored);
 // (index = -FontNum): 初号, 小初号, 一号, 小一号, 二号, 小二号, 三号, 四号, 小四号,
 // 五号, 小五号, 六号, 小六号, 七号, 小七号. A FontNum below -14 counts as -9.
 inline constexpr int kNamedSizeCount = 15;
+// Heights of the named sizes in 0.01 mm.
+inline constexpr std::array<std::int32_t, kNamedSizeCount> kNamedSizeHeights = {
+    1267, 1110, 966, 842, 740, 637, 555, 493, 425, 370, 315, 281, 247, 221, 185};
 // The FontNum that a value stands for: below -14 gives -9.
-std::int32_t EffectiveFontNum(std::int32_t fontNum);
+inline std::int32_t EffectiveFontNum(std::int32_t fontNum) {
+    return fontNum < -(kNamedSizeCount - 1) ? -9 : fontNum;
+}
 // Height of a size in 0.01 mm: points x 2540 / 72 rounded, or the height of
 // the named size (五号 370).
-std::int32_t FontSizeHeight(std::int32_t fontNum);
+inline std::int32_t FontSizeHeight(std::int32_t fontNum) {
+    fontNum = EffectiveFontNum(fontNum);
+    if (fontNum > 0) {
+        // Multiply-divide with rounding, in 64 bits so that huge sizes cannot overflow.
+        const std::int64_t h = (static_cast<std::int64_t>(fontNum) * 2540 + 36) / 72;
+        return static_cast<std::int32_t>(h < INT32_MAX ? h : INT32_MAX);
+    }
+    return kNamedSizeHeights[static_cast<std::size_t>(-fontNum)];
+}
 // Name of a named size (index 0 .. 14); empty outside.
 GbkString NamedSizeName(int index);
 // Points that a size reads as at the component's boundary: the named sizes

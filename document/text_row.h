@@ -14,7 +14,7 @@
 
 namespace corvane {
 
-class CSentence : public CBasicObj {
+class CSentence final : public CBasicObj {
 public:
     static constexpr const char* kClassName = "CSentence";
     static constexpr int kSchema = 2000;
@@ -102,7 +102,7 @@ private:
     mutable AttributeList stored_;
 };
 
-class CTextRow : public CBasicObj {
+class CTextRow final : public CBasicObj {
 public:
     static constexpr const char* kClassName = "CTextRow";
     static constexpr int kSchema = 2000;

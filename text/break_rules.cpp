@@ -157,12 +157,13 @@ bool EqualRunFormats(const CSentence& a, const CSentence& b) {
     const CharFormat& y = b.Format;
     if (x.FollowObj || y.FollowObj) return false;
     if (x.Emend.get() != y.Emend.get()) return false;
-    if (!(x.FontName == y.FontName && x.FontColor == y.FontColor && x.Weight == y.Weight &&
+    // The numbers first: the names are compared only when all of them agree.
+    if (!(x.FontNum == y.FontNum && x.Weight == y.Weight && x.FontColor == y.FontColor &&
           x.Italic == y.Italic && x.CharMargin == y.CharMargin && x.UnderLine == y.UnderLine &&
           x.DeleteLine == y.DeleteLine && x.WidthScale == y.WidthScale && x.SenType == y.SenType &&
-          x.SenMacro == y.SenMacro && x.SenGroundColor == y.SenGroundColor &&
-          x.CharEffect == y.CharEffect && x.FontNum == y.FontNum))
+          x.SenGroundColor == y.SenGroundColor && x.CharEffect == y.CharEffect))
         return false;
+    if (!(x.FontName == y.FontName && x.SenMacro == y.SenMacro)) return false;
     auto hasText = [](const CSentence& s) {
         const int n = CellCount(s);
         return n > (LeadingMark(s) ? 1 : 0);

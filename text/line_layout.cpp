@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -427,6 +426,42 @@ struct Piece {
     int pos = 0;     // cells already moved out
 };
 
+// The pieces waiting to be poured, front first: a vector read from a moving
+// front, so that the pour allocates nothing for them once it runs.
+class PieceQueue {
+public:
+    bool empty() const { return head_ == items_.size(); }
+    std::size_t size() const { return items_.size() - head_; }
+    Piece& front() { return items_[head_]; }
+    const Piece& front() const { return items_[head_]; }
+    void push_back(Piece piece) {
+        if (empty()) clear();
+        items_.push_back(std::move(piece));
+    }
+    void push_front(Piece piece) {
+        if (head_ > 0)
+            items_[--head_] = std::move(piece);
+        else
+            items_.insert(items_.begin(), std::move(piece));
+    }
+    void pop_front() {
+        items_[head_].run.reset();
+        if (++head_ == items_.size()) clear();
+    }
+    void clear() {
+        items_.clear();
+        head_ = 0;
+    }
+    auto begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    auto end() { return items_.end(); }
+    auto begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<Piece> items_;
+    std::size_t head_ = 0;
+};
+
 // Rows on their way through the frames that no frame holds yet: when a
 // frame hands on far more rows than the next one can take (a long text
 // poured from its first frame), they wait here, in order from `at`, rather
@@ -551,6 +586,7 @@ private:
         std::unique_ptr<CTextRow> row;
         if (spareRows_.empty()) {
             row = std::make_unique<CTextRow>();
+            row->Runs.reserve(8);  // most rows hold a few runs: no growing
         } else {
             row = std::move(spareRows_.back());
             spareRows_.pop_back();
@@ -964,7 +1000,7 @@ private:
     int W_ = 0;
     bool body_ = false;
     std::vector<std::unique_ptr<CTextRow>> old_;
-    std::deque<Piece> queue_;
+    PieceQueue queue_;
     std::size_t next_ = 0;     // the first old row whose runs are not queued yet
     int refilledSource_ = -1;  // the old row queued last, and its run count
     std::size_t refilledRuns_ = 0;

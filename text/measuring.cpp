@@ -117,7 +117,10 @@ MeasuringContext MeasureRun(const CSentence& run) {
     ctx.wideAdvance = m * 10 + wide;
 
     FontMeasurer* measurer = g_measurer;
-    if (measurer) ctx.dpi = measurer->DotsPerInch() > 0 ? measurer->DotsPerInch() : 96;
+    if (measurer) {
+        const int dpi = measurer->DotsPerInch();
+        ctx.dpi = dpi > 0 ? dpi : 96;
+    }
     // A font measured lately: its table, whatever cells this run holds.
     const int italic = f.Italic != 0;
     if (measurer) {

@@ -163,13 +163,13 @@ bool EqualRunFormats(const CSentence& a, const CSentence& b) {
           x.DeleteLine == y.DeleteLine && x.WidthScale == y.WidthScale && x.SenType == y.SenType &&
           x.SenGroundColor == y.SenGroundColor && x.CharEffect == y.CharEffect))
         return false;
-    if (!(x.FontName == y.FontName && x.SenMacro == y.SenMacro)) return false;
     auto hasText = [](const CSentence& s) {
         const int n = CellCount(s);
         return n > (LeadingMark(s) ? 1 : 0);
     };
-    if (hasText(a) && hasText(b)) return IsLatinRun(a) == IsLatinRun(b);
-    return true;
+    // Latin text next to double-byte text is the common difference.
+    if (hasText(a) && hasText(b) && IsLatinRun(a) != IsLatinRun(b)) return false;
+    return x.FontName == y.FontName && x.SenMacro == y.SenMacro;
 }
 
 bool ApplyBreakRules(CTextRow& row, CTextRow& next) {

@@ -1023,6 +1023,7 @@ private:
 void Justify(CTextObj& obj, CTextRow& row) {
     const int W = LayoutTextWidth(obj);
     auto& runs = row.Runs;
+    thread_local std::vector<bool> takes;  // whether each run of a segment takes a share
     std::size_t i = 0;
     while (i < runs.size()) {
         std::size_t j = i;
@@ -1034,12 +1035,14 @@ void Justify(CTextObj& obj, CTextRow& row) {
             lastSegment && !row.Wrapped ? std::max(W, runs[j]->GetRight()) : runs[j]->GetRight();
         int pos = runs[i]->GetLeft();
         int eligible = 0;
+        takes.assign(j - i + 1, false);
         for (std::size_t k = i; k <= j; ++k) {
             const int w = NaturalWidth(*runs[k]);
             const Rect r = runs[k]->GetRect();
             runs[k]->SetRectRaw(pos, r.top, pos + w, r.bottom);
             pos += w;
-            if (RunTakesJustification(row, static_cast<int>(k))) eligible += w;
+            takes[k - i] = RunTakesJustification(row, static_cast<int>(k));
+            if (takes[k - i]) eligible += w;
         }
         const int f = std::max(0, end - pos);
         if (eligible > 0 && f > 0) {
@@ -1047,8 +1050,7 @@ void Justify(CTextObj& obj, CTextRow& row) {
             for (std::size_t k = i; k <= j; ++k) {
                 const Rect r = runs[k]->GetRect();
                 int add = 0;
-                if (RunTakesJustification(row, static_cast<int>(k)))
-                    add = MulDiv(f, r.Width(), eligible);
+                if (takes[k - i]) add = MulDiv(f, r.Width(), eligible);
                 runs[k]->SetRectRaw(r.left + shift, r.top, r.right + shift + add, r.bottom);
                 shift += add;
             }
@@ -1225,8 +1227,8 @@ void ArrangeRow(CTextObj& obj, int rowIndex) {
     const CSentence* before = nullptr;
     for (auto& runPtr : row.Runs) {
         CSentence& run = *runPtr;
-        const int o = RunContentHeight(run);
         const int h = RunFontHeight(run);
+        const int o = (h + 5) / 10;  // the run's content height
         int top = 0;
         const bool prevNormal = before && before->Format.SenType == 0;
         switch (run.Format.SenType) {

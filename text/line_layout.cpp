@@ -775,33 +775,26 @@ private:
         const int n = CellCount(src);
         // A run that goes into the row whole is the row's run itself: most
         // runs are shorter than a row.
-        if (fresh && piece.pos == 0 && TakeWhole(piece, ctx, n)) return true;
+        Scan scan = ScanCells(src, ctx, piece.pos, n);
+        if (fresh && piece.pos == 0 && scan.end == n) {
+            TakeWhole(piece, scan);
+            return true;
+        }
         if (fresh) OpenTarget(src);
 
-        while (piece.pos < n) {
+        for (bool first = true; piece.pos < n; first = false) {
             // The cells that fit before anything needs deciding go over in
             // one piece.
             {
-                const int segW = SegWidth100();
-                int k = piece.pos, used = used_;
-                bool text = hasText_, cells = hasCells_;
-                while (k < n) {
-                    const unsigned char c = CellByte(src.Text, k);
-                    if (c == kParagraphMark && (text || cells)) break;
-                    const int w = CellWidth(ctx, src, k);
-                    if (used + w > segW) break;
-                    used += w;
-                    if (c != kParagraphMark) text = true;
-                    cells = true;
-                    ++k;
-                }
+                if (!first) scan = ScanCells(src, ctx, piece.pos, n);
+                const int k = scan.end;
                 if (k > piece.pos) {
                     target_->Text.bytes().append(src.Text.bytes(),
                                                  static_cast<std::size_t>(2 * piece.pos),
                                                  static_cast<std::size_t>(2 * (k - piece.pos)));
-                    used_ = used;
-                    hasText_ = text;
-                    hasCells_ = cells;
+                    used_ = scan.used;
+                    hasText_ = scan.text;
+                    hasCells_ = scan.cells;
                     piece.pos = k;
                 }
                 if (piece.pos >= n) break;
@@ -840,21 +833,32 @@ private:
         return true;
     }
 
-    // Moves the front piece, a run not poured yet, into the row as it is
-    // when all its cells fit before anything needs deciding.
-    bool TakeWhole(Piece& piece, const MeasuringContext& ctx, int n) {
-        CSentence& src = *piece.run;
+    // How far the cells of `src` from `from` on go into the current segment
+    // before anything needs deciding (a paragraph mark after content, a cell
+    // that does not fit), and the row's state after them.
+    struct Scan {
+        int end = 0, used = 0;
+        bool text = false, cells = false;
+    };
+    Scan ScanCells(const CSentence& src, const MeasuringContext& ctx, int from, int n) const {
         const int segW = SegWidth100();
-        int used = used_;
-        bool text = hasText_, cells = hasCells_;
-        for (int k = 0; k < n; ++k) {
-            const unsigned char c = CellByte(src.Text, k);
-            if (c == kParagraphMark && (text || cells)) return false;
-            used += CellWidth(ctx, src, k);
-            if (used > segW) return false;
-            if (c != kParagraphMark) text = true;
-            cells = true;
+        Scan s{from, used_, hasText_, hasCells_};
+        while (s.end < n) {
+            const unsigned char c = CellByte(src.Text, s.end);
+            if (c == kParagraphMark && (s.text || s.cells)) break;
+            const int w = CellWidth(ctx, src, s.end);
+            if (s.used + w > segW) break;
+            s.used += w;
+            if (c != kParagraphMark) s.text = true;
+            s.cells = true;
+            ++s.end;
         }
+        return s;
+    }
+
+    // Moves the front piece, a run not poured yet whose cells all go into
+    // the row, into the row as it is.
+    void TakeWhole(Piece& piece, const Scan& scan) {
         const int left = segs_[seg_].first + (used_ + 9) / 10;
         if (target_) {
             Rect r = target_->GetRect();
@@ -870,10 +874,9 @@ private:
         cur_->Runs.push_back(std::move(run));
         cur_->FirstRun = cur_->Runs.front().get();
         target_ = cur_->Runs.back().get();
-        used_ = used;
-        hasText_ = text;
-        hasCells_ = cells;
-        return true;
+        used_ = scan.used;
+        hasText_ = scan.text;
+        hasCells_ = scan.cells;
     }
 
     // Whether the queue holds old row `source` whole and untouched, and that
@@ -1023,7 +1026,7 @@ private:
 void Justify(CTextObj& obj, CTextRow& row) {
     const int W = LayoutTextWidth(obj);
     auto& runs = row.Runs;
-    thread_local std::vector<bool> takes;  // whether each run of a segment takes a share
+    std::vector<char> takes;  // whether each run of a segment takes a share
     std::size_t i = 0;
     while (i < runs.size()) {
         std::size_t j = i;

@@ -50,26 +50,6 @@ FontMeasurer* GetFontMeasurer() {
     return g_measurer;
 }
 
-int FontNumHeight(int fontNum) {
-    return FontSizeHeight(fontNum);
-}
-
-int RunFontHeight(const CSentence& run, bool withInlineObject) {
-    if (withInlineObject && run.Format.FollowObj) return run.Format.FollowObj->GetSize().cy * 10;
-    int h = FontNumHeight(run.Format.FontNum);
-    if (run.Format.SenType != 0) h = h * 75 / 100;
-    return h;
-}
-
-bool IsLatinRun(const CSentence& run) {
-    const int n = CellCount(run);
-    int i = 0;
-    if (n > 0 && CellByte(run.Text, 0) == kParagraphMark) i = 1;
-    if (i >= n) return true;
-    const unsigned char c = CellByte(run.Text, i);
-    return c >= 0x20 && c <= 0x7F;
-}
-
 bool FontCacheHolds(const LogicalFont& font) {
     for (const auto& e : g_cache)
         if (e.used && e.font == font) return true;

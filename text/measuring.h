@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/text_format.h"
 #include "document/text_row.h"
 #include "text/font_measurer.h"
 
@@ -23,23 +24,37 @@ inline constexpr unsigned char kInlineObjectCell = 0x16;
 
 // The height in 0.01 mm of a font size: points above 0, a named Chinese size
 // index -FontNum otherwise (values below -14 count as -9).
-int FontNumHeight(int fontNum);
+inline int FontNumHeight(int fontNum) {
+    return FontSizeHeight(fontNum);
+}
 // The font height of a run: the size's height, 75 % for superscript and
 // subscript, or an inline object's height x 10 when `withInlineObject`.
-int RunFontHeight(const CSentence& run, bool withInlineObject = true);
+inline int RunFontHeight(const CSentence& run, bool withInlineObject = true) {
+    if (withInlineObject && run.Format.FollowObj) return run.Format.FollowObj->GetSize().cy * 10;
+    int h = FontNumHeight(run.Format.FontNum);
+    if (run.Format.SenType != 0) h = h * 75 / 100;
+    return h;
+}
 // A run's content height in document units: (height + 5) / 10.
 inline int RunContentHeight(const CSentence& run) {
     return (RunFontHeight(run) + 5) / 10;
 }
-// A Latin run: its first cell after an optional paragraph mark is a printable
-// single-byte character, or it holds nothing else.
-bool IsLatinRun(const CSentence& run);
 inline int CellCount(const CSentence& run) {
     return static_cast<int>(run.Text.size() / 2);
 }
 // The cell's first byte (cells are two bytes).
 inline unsigned char CellByte(const GbkString& text, int cell) {
     return static_cast<unsigned char>(text.data()[2 * cell]);
+}
+// A Latin run: its first cell after an optional paragraph mark is a printable
+// single-byte character, or it holds nothing else.
+inline bool IsLatinRun(const CSentence& run) {
+    const int n = CellCount(run);
+    int i = 0;
+    if (n > 0 && CellByte(run.Text, 0) == kParagraphMark) i = 1;
+    if (i >= n) return true;
+    const unsigned char c = CellByte(run.Text, i);
+    return c >= 0x20 && c <= 0x7F;
 }
 
 struct MeasuringContext {

@@ -509,6 +509,7 @@ public:
             rows.resize(static_cast<std::size_t>(start_));
         }
         if (old_.empty()) return;
+        if (body_) rows.reserve(static_cast<std::size_t>(start_) + 64);  // a page of rows
         // The old rows' runs join the queue as the pour reaches them, so that
         // a full body text frame hands the rows it never reached on as they
         // are: pouring a long text costs its length, not its length for each
@@ -599,6 +600,18 @@ private:
         row->SetRectRaw(of.LeftMargin, of.TopMargin, of.LeftMargin + W_,
                         of.TopMargin + kInitialRowHeight);
         row->Para = para;
+        const bool isFirst = obj_.Content.Rows.empty();
+        if (areas_.empty()) {
+            // Nothing is wrapped around: the row is one span from the indent,
+            // placed below the row before.
+            const int top = PrevBottom();
+            row->SetRectRaw(of.LeftMargin, top, of.LeftMargin + W_, top + kInitialRowHeight);
+            const bool placed = row->GetBottom() <= obj_.GetSize().cy - of.TopMargin;
+            if (!placed && body_ && !(isFirst && force)) return false;
+            row->SetParent(&obj_);
+            segs_.assign(1, {indent, W_});
+            return AddRow(std::move(row));
+        }
         std::unique_ptr<CSentence> run = SpareRun();
         if (!queue_.empty()) {
             run->Format = queue_.front().run->Format;
@@ -610,7 +623,6 @@ private:
         row->Runs.push_back(std::move(run));
         RefreshRow(*row, &obj_);
         const int placed = PlaceRowAt(obj_, PrevBottom(), *row, &areas_);
-        const bool isFirst = obj_.Content.Rows.empty();
         auto keepRuns = [&] {
             for (auto& r : row->Runs)
                 if (kReuseRuns && spare_.size() < 64) spare_.push_back(std::move(r));
@@ -624,6 +636,11 @@ private:
         for (const auto& r : row->Runs) segs_.emplace_back(r->GetLeft(), r->GetRight());
         if (segs_.empty()) segs_.emplace_back(indent, W_);
         keepRuns();
+        return AddRow(std::move(row));
+    }
+
+    // The placed row becomes the one the pour fills.
+    bool AddRow(std::unique_ptr<CTextRow> row) {
         obj_.Content.Rows.push_back(std::move(row));
         cur_ = obj_.Content.Rows.back().get();
         seg_ = 0;

@@ -1,6 +1,6 @@
 #include "text/break_rules.h"
 
-#include <set>
+#include <bitset>
 
 #include "text/measuring.h"
 
@@ -14,24 +14,32 @@ CellKey Key(unsigned char b0, unsigned char b1) {
     return (CellKey(b0) << 8) | b1;
 }
 
-std::set<CellKey> MakeTable(const char* singles, const char* doubles) {
-    std::set<CellKey> table;
-    for (const char* p = singles; *p; ++p) table.insert(Key(static_cast<unsigned char>(*p), 0));
+// A set of cells, looked up by the cell's two bytes: the rules ask at every
+// row end.
+struct CellTable {
+    std::bitset<65536> cells;
+    bool Holds(CellKey key) const { return cells.test(key); }
+    int Count() const { return static_cast<int>(cells.count()); }
+};
+
+CellTable MakeTable(const char* singles, const char* doubles) {
+    CellTable table;
+    for (const char* p = singles; *p; ++p) table.cells.set(Key(static_cast<unsigned char>(*p), 0));
     const GbkString wide = Gbk(doubles);
     for (std::size_t i = 0; i + 1 < wide.size(); i += 2)
-        table.insert(Key(static_cast<unsigned char>(wide.data()[i]),
-                         static_cast<unsigned char>(wide.data()[i + 1])));
+        table.cells.set(Key(static_cast<unsigned char>(wide.data()[i]),
+                            static_cast<unsigned char>(wide.data()[i + 1])));
     return table;
 }
 
-const std::set<CellKey>& LineStartTable() {
-    static const std::set<CellKey> table =
+const CellTable& LineStartTable() {
+    static const CellTable table =
         MakeTable("!,.:;?%)]}", "、。’”〕〉》」』〗】！，．：；？）］｝");
     return table;
 }
 
-const std::set<CellKey>& LineEndTable() {
-    static const std::set<CellKey> table = MakeTable("([{", "‘“〔〈《「『〖【（［｛");
+const CellTable& LineEndTable() {
+    static const CellTable table = MakeTable("([{", "‘“〔〈《「『〖【（［｛");
     return table;
 }
 
@@ -118,16 +126,16 @@ bool FirstCell(const CTextRow& row, unsigned char& b0, unsigned char& b1) {
 }  // namespace
 
 bool IsLineStartProhibited(unsigned char b0, unsigned char b1) {
-    return LineStartTable().count(Key(b0, b1)) != 0;
+    return LineStartTable().Holds(Key(b0, b1));
 }
 bool IsLineEndProhibited(unsigned char b0, unsigned char b1) {
-    return LineEndTable().count(Key(b0, b1)) != 0;
+    return LineEndTable().Holds(Key(b0, b1));
 }
 int LineStartProhibitedCount() {
-    return static_cast<int>(LineStartTable().size());
+    return LineStartTable().Count();
 }
 int LineEndProhibitedCount() {
-    return static_cast<int>(LineEndTable().size());
+    return LineEndTable().Count();
 }
 
 bool StartsParagraph(const CTextRow& row) {

@@ -360,9 +360,10 @@ struct FrameStamp {
 
 // When each frame was last laid out, counting layouts.
 std::uint64_t g_layoutCount = 0;
+// (Never destroyed: text objects that outlive it at exit still forget theirs.)
 std::unordered_map<const CTextObj*, std::uint64_t>& LayoutSerials() {
-    static std::unordered_map<const CTextObj*, std::uint64_t> serials;
-    return serials;
+    static auto* serials = new std::unordered_map<const CTextObj*, std::uint64_t>;
+    return *serials;
 }
 
 FrameStamp StampOf(const CTextObj& obj, std::size_t rows) {
@@ -372,8 +373,8 @@ FrameStamp StampOf(const CTextObj& obj, std::size_t rows) {
 }
 
 std::unordered_map<const CTextObj*, FrameStamp>& Stamps() {
-    static std::unordered_map<const CTextObj*, FrameStamp> stamps;
-    return stamps;
+    static auto* stamps = new std::unordered_map<const CTextObj*, FrameStamp>;
+    return *stamps;
 }
 
 // The stamp a row gets when a layout finishes it: its fingerprint when kept
@@ -1164,6 +1165,11 @@ std::uint64_t LastLayoutId(const CTextObj& frame) {
 
 void MarkRowsChanged(const CTextObj& frame) {
     Stamps().erase(&frame);
+}
+
+void ForgetLayout(const CTextObj& frame) {
+    Stamps().erase(&frame);
+    LayoutSerials().erase(&frame);
 }
 
 void SetCheckKeptRows(bool check) {

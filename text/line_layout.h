@@ -41,6 +41,9 @@ void SetKeepFinishedRows(bool keep);
 // out. A layout that reaches an unchanged frame keeps its rows without
 // reading them again.
 void MarkRowsChanged(const CTextObj& frame);
+// A text object that goes away takes its layout records with it, so that an
+// object made later at the same address starts without any.
+void ForgetLayout(const CTextObj& frame);
 // Whether a body text frame stands as its last layout left it, as far as its
 // stamp tells: laid out, nothing said to have changed it since, the same
 // measures and row count, every row still arranged. Reads the rows, not

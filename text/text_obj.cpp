@@ -2,6 +2,7 @@
 
 #include "document/archive.h"
 #include "document/json_writer.h"
+#include "text/line_layout.h"
 #include "text/measuring.h"
 #include "text/rect_seal.h"
 #include "text/text_classes.h"
@@ -10,6 +11,9 @@ namespace corvane {
 
 CTextObj::CTextObj() = default;
 CTextObj::CTextObj(const Rect& rect) : CFilledObj(rect) {}
+CTextObj::~CTextObj() {
+    ForgetLayout(*this);
+}
 
 void CTextObj::CloneTextInto(CTextObj& to) const {
     CloneFilledInto(to);

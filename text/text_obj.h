@@ -32,6 +32,7 @@ public:
 
     CTextObj();
     explicit CTextObj(const Rect& rect);
+    ~CTextObj() override;
     const char* ClassName() const override { return kClassName; }
 
     std::unique_ptr<CBasicObj> Clone() const override;

@@ -84,9 +84,10 @@ TEST_F(RenderTest, ARedRunIsRedWhereTheLayoutPutIt) {
             QPoint(Px(o.left + row.GetRect().left + r.right) - 1,
                    Px(o.top + row.GetRect().top + r.bottom) - 1));
         all = all.united(device);
-        if (run->HoldsText())
+        if (run->HoldsText()) {
             EXPECT_GT(CountIn(image, device, &Red), 20)
                 << "run at " << device.x() << "," << device.y();
+        }
     }
     // Nothing red outside the runs: not above, below or after them.
     const int inside = CountIn(image, all, &Red);

@@ -51,7 +51,9 @@ protected:
         c.show();
         if (!QTest::qWaitForWindowExposed(&c)) return nullptr;
         ViewWidget* w = c.Private()->frameWidget->CurrentViewWidget();
-        if (w) EXPECT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
+        if (w) {
+            EXPECT_TRUE(w->testAttribute(Qt::WA_InputMethodEnabled));
+        }
         return w;
     }
     // A point (page units) offset from the top-left of body text frame 0.
@@ -227,7 +229,9 @@ TEST_F(TypingTest, CopyCarriesFormatsAndPlainTextToAnotherComponent) {
     CTextObj* pasted = CTextTool::BodyFrame(otherView->View(), 0);
     EXPECT_EQ(Cells(*pasted), "ab中文");
     for (const auto& run : pasted->GetRow(0)->Runs)
-        if (run->HoldsText()) EXPECT_EQ(run->Format.Weight, 700);
+        if (run->HoldsText()) {
+            EXPECT_EQ(run->Format.Weight, 700);
+        }
     EXPECT_TRUE(other.IsModified());
 
     // Text another program put there arrives converted to GBK.

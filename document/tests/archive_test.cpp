@@ -368,7 +368,9 @@ TEST_F(ArchiveTest, OlderWorksheetsAndDocumentsReadWithDefaults) {
         EXPECT_EQ(form->PageBottomMargin, 130);
         EXPECT_EQ(form->PageColNum, c.wantCols);
         EXPECT_EQ(form->PageColInterval, c.wantGap);
-        if (c.schema < 2003) EXPECT_EQ(form->Watermark.FontName, Gbk("宋体"));
+        if (c.schema < 2003) {
+            EXPECT_EQ(form->Watermark.FontName, Gbk("宋体"));
+        }
         EXPECT_EQ(form->Pages[0]->Owner, form);
         EXPECT_EQ(doc.SheetCounter, c.version > 2000 ? 3 : 1);
     }

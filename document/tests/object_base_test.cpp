@@ -78,7 +78,9 @@ TEST_F(ObjectBehaviour, HandlePointsAndRotationHandle) {
     for (const auto& c : cases) {
         Point p;
         EXPECT_EQ(obj.GetHandlePoint(view, c.index, p), c.exists) << c.index;
-        if (c.exists) EXPECT_EQ(p, c.p) << c.index;
+        if (c.exists) {
+            EXPECT_EQ(p, c.p) << c.index;
+        }
     }
     // m = (200 / 2) * 3 / 4 = 75; rotation 89: a = 360 - ((89 - 179 + 450) mod 360) = 360,
     // straight up; rotation 179: a = 270, to the left.

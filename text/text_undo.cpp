@@ -275,6 +275,7 @@ bool CUndoBodyFormat::Apply(UndoManager& manager) {
                 const int len = f->RowBytes(r);
                 if (s == d.Position || (d.Position > s && d.Position < s + len)) {
                     f->Content.Rows[static_cast<std::size_t>(r)]->Para = d.Format;
+                    MarkRowsChanged(*f);
                     if (std::find(changed.begin(), changed.end(), f) == changed.end())
                         changed.push_back(f);
                     done = true;

@@ -673,24 +673,42 @@ private:
         target_ = nullptr;
     }
 
-    CSentence* OpenTarget(const CSentence& like) {
+    // Where the next run of the current segment begins; the open target
+    // ends there and is closed.
+    int EndTarget() {
         const int left = segs_[seg_].first + (used_ + 9) / 10;
         if (target_) {
             Rect r = target_->GetRect();
             target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
             CloseTarget();
         }
+        return left;
+    }
+
+    // Puts `run` into the row at `left`, reaching `right`.
+    CSentence* AddRun(std::unique_ptr<CSentence> run, int left, int right) {
+        SetRunRect(*run, left, 0, right, kInitialRowHeight);
+        AdoptRun(*cur_, *run);
+        cur_->Runs.push_back(std::move(run));
+        cur_->FirstRun = cur_->Runs.front().get();
+        return cur_->Runs.back().get();
+    }
+
+    // Puts `run` into the row as the open target: cells go into it up to
+    // the end of the segment.
+    CSentence* StartTarget(std::unique_ptr<CSentence> run) {
+        const int left = EndTarget();
         targetStart_ = used_;
+        target_ = AddRun(std::move(run), left, segs_[seg_].second);
+        return target_;
+    }
+
+    CSentence* OpenTarget(const CSentence& like) {
         std::unique_ptr<CSentence> run = SpareRun();
         run->Format = like.Format;
         run->Format.FollowObj.reset();
         run->SingleByteHint = like.SingleByteHint;
-        SetRunRect(*run, left, 0, segs_[seg_].second, kInitialRowHeight);
-        AdoptRun(*cur_, *run);
-        cur_->Runs.push_back(std::move(run));
-        cur_->FirstRun = cur_->Runs.front().get();
-        target_ = cur_->Runs.back().get();
-        return target_;
+        return StartTarget(std::move(run));
     }
 
     // Moves to a later segment that has room for `width` (0.01 mm).
@@ -765,20 +783,11 @@ private:
             // An inline object moves whole with its run.
             const int w = RunNaturalWidth100(src);
             if (!Fit(w)) return BreakRow(piece);
-            const int left = segs_[seg_].first + (used_ + 9) / 10;
-            if (target_) {
-                Rect r = target_->GetRect();
-                target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
-                CloseTarget();
-            }
+            const int left = EndTarget();
             std::unique_ptr<CSentence> run = std::move(piece.run);
             queue_.pop_front();
             NoteLaidWidth(*run, w);
-            SetRunRect(*run, left, 0, left + (w + 9) / 10, kInitialRowHeight);
-            AdoptRun(*cur_, *run);
-            cur_->Runs.push_back(std::move(run));
-            cur_->FirstRun = cur_->Runs.front().get();
-            target_ = nullptr;
+            AddRun(std::move(run), left, left + (w + 9) / 10);
             used_ += w;
             hasText_ = true;
             return true;
@@ -877,21 +886,10 @@ private:
     // Moves the front piece, a run not poured yet whose cells all go into
     // the row, into the row as it is.
     void TakeWhole(Piece& piece, const Scan& scan) {
-        const int left = segs_[seg_].first + (used_ + 9) / 10;
-        if (target_) {
-            Rect r = target_->GetRect();
-            target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
-            CloseTarget();
-        }
-        targetStart_ = used_;
         std::unique_ptr<CSentence> run = std::move(piece.run);
         queue_.pop_front();
         run->PositionCache.clear();
-        SetRunRect(*run, left, 0, segs_[seg_].second, kInitialRowHeight);
-        AdoptRun(*cur_, *run);
-        cur_->Runs.push_back(std::move(run));
-        cur_->FirstRun = cur_->Runs.front().get();
-        target_ = cur_->Runs.back().get();
+        StartTarget(std::move(run));
         used_ = scan.used;
         hasText_ = scan.text;
         hasCells_ = scan.cells;

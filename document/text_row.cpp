@@ -5,6 +5,9 @@
 
 namespace corvane {
 
+CSentence::CSentence() = default;
+CTextRow::CTextRow() = default;
+
 std::unique_ptr<CBasicObj> CSentence::Clone() const {
     auto c = std::make_unique<CSentence>();
     CloneBaseInto(*c);

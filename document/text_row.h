@@ -18,6 +18,9 @@ class CSentence final : public CBasicObj {
 public:
     static constexpr const char* kClassName = "CSentence";
     static constexpr int kSchema = 2000;
+    // Defined apart so that making one does not clear it first: every member
+    // has its initial value.
+    CSentence();
     const char* ClassName() const override { return kClassName; }
     std::unique_ptr<CBasicObj> Clone() const override;
     // Raw rect (no lock or print flags); the character attribute list; the
@@ -106,6 +109,7 @@ class CTextRow final : public CBasicObj {
 public:
     static constexpr const char* kClassName = "CTextRow";
     static constexpr int kSchema = 2000;
+    CTextRow();  // as CSentence()
     const char* ClassName() const override { return kClassName; }
     std::unique_ptr<CBasicObj> Clone() const override;
     // Raw rect; the paragraph attribute list; the runs as an array. Reading

@@ -65,6 +65,28 @@ CSentence* LastRun(CTextRow& row) {
     return row.Runs.empty() ? nullptr : row.Runs.back().get();
 }
 
+bool HoldsTextCells(const GbkString& text) {
+    const int n = static_cast<int>(text.size() / 2);
+    return n > (n > 0 && CellByte(text, 0) == kParagraphMark ? 1 : 0);
+}
+
+// EqualRunFormats for a run of format `x` holding `xText`.
+bool EqualFormats(const CharFormat& x, const GbkString& xText, const CSentence& b) {
+    const CharFormat& y = b.Format;
+    if (x.FollowObj || y.FollowObj) return false;
+    if (x.Emend.get() != y.Emend.get()) return false;
+    // The numbers first: the names are compared only when all of them agree.
+    if (!(x.FontNum == y.FontNum && x.Weight == y.Weight && x.FontColor == y.FontColor &&
+          x.Italic == y.Italic && x.CharMargin == y.CharMargin && x.UnderLine == y.UnderLine &&
+          x.DeleteLine == y.DeleteLine && x.WidthScale == y.WidthScale && x.SenType == y.SenType &&
+          x.SenGroundColor == y.SenGroundColor && x.CharEffect == y.CharEffect))
+        return false;
+    // Latin text next to double-byte text is the common difference.
+    if (HoldsTextCells(xText) && HoldsTextCells(b.Text) && IsLatinText(xText) != IsLatinRun(b))
+        return false;
+    return x.FontName == y.FontName && x.SenMacro == y.SenMacro;
+}
+
 std::unique_ptr<CSentence> NewRunLike(const CSentence& like, CBasicObj* parent) {
     auto run = std::make_unique<CSentence>();
     run->Format = like.Format;
@@ -86,18 +108,17 @@ void MoveTail(CTextRow& row, CTextRow& next, int count) {
         next.Runs.insert(next.Runs.begin(), std::move(run));
     } else {
         const std::size_t cut = static_cast<std::size_t>(2 * (cells - count));
-        std::string tail = last->Text.bytes().substr(cut);
+        GbkString tail(last->Text.bytes().substr(cut));
         last->Text.bytes().resize(cut);
         CSentence* first = next.Runs.empty() ? nullptr : next.Runs.front().get();
-        CSentence probe;
-        probe.Format = last->Format;
-        probe.Format.FollowObj.reset();
-        probe.Text = GbkString(tail);
-        if (first && !LeadingMark(*first) && EqualRunFormats(probe, *first)) {
-            first->Text.bytes().insert(0, tail);
+        // The tail joins the next row's first run when a run of the last
+        // one's format holding it would equal that run.
+        if (first && !LeadingMark(*first) && !last->Format.FollowObj &&
+            EqualFormats(last->Format, tail, *first)) {
+            first->Text.bytes().insert(0, tail.bytes());
         } else {
             auto run = NewRunLike(*last, &next);
-            run->Text = GbkString(tail);
+            run->Text = std::move(tail);
             next.Runs.insert(next.Runs.begin(), std::move(run));
         }
     }
@@ -161,23 +182,7 @@ void RemoveEmptyRuns(CTextRow& row) {
 }
 
 bool EqualRunFormats(const CSentence& a, const CSentence& b) {
-    const CharFormat& x = a.Format;
-    const CharFormat& y = b.Format;
-    if (x.FollowObj || y.FollowObj) return false;
-    if (x.Emend.get() != y.Emend.get()) return false;
-    // The numbers first: the names are compared only when all of them agree.
-    if (!(x.FontNum == y.FontNum && x.Weight == y.Weight && x.FontColor == y.FontColor &&
-          x.Italic == y.Italic && x.CharMargin == y.CharMargin && x.UnderLine == y.UnderLine &&
-          x.DeleteLine == y.DeleteLine && x.WidthScale == y.WidthScale && x.SenType == y.SenType &&
-          x.SenGroundColor == y.SenGroundColor && x.CharEffect == y.CharEffect))
-        return false;
-    auto hasText = [](const CSentence& s) {
-        const int n = CellCount(s);
-        return n > (LeadingMark(s) ? 1 : 0);
-    };
-    // Latin text next to double-byte text is the common difference.
-    if (hasText(a) && hasText(b) && IsLatinRun(a) != IsLatinRun(b)) return false;
-    return x.FontName == y.FontName && x.SenMacro == y.SenMacro;
+    return EqualFormats(a.Format, a.Text, b);
 }
 
 bool ApplyBreakRules(CTextRow& row, CTextRow& next) {

@@ -46,15 +46,19 @@ inline int CellCount(const CSentence& run) {
 inline unsigned char CellByte(const GbkString& text, int cell) {
     return static_cast<unsigned char>(text.data()[2 * cell]);
 }
-// A Latin run: its first cell after an optional paragraph mark is a printable
-// single-byte character, or it holds nothing else.
-inline bool IsLatinRun(const CSentence& run) {
-    const int n = CellCount(run);
+// Latin cells: the first cell after an optional paragraph mark is a
+// printable single-byte character, or there is nothing else.
+inline bool IsLatinText(const GbkString& text) {
+    const int n = static_cast<int>(text.size() / 2);
     int i = 0;
-    if (n > 0 && CellByte(run.Text, 0) == kParagraphMark) i = 1;
+    if (n > 0 && CellByte(text, 0) == kParagraphMark) i = 1;
     if (i >= n) return true;
-    const unsigned char c = CellByte(run.Text, i);
+    const unsigned char c = CellByte(text, i);
     return c >= 0x20 && c <= 0x7F;
+}
+// A Latin run: its cells are Latin cells.
+inline bool IsLatinRun(const CSentence& run) {
+    return IsLatinText(run.Text);
 }
 
 struct MeasuringContext {

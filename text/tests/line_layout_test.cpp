@@ -519,68 +519,75 @@ TEST_F(BodyTextTest, LayingOutAWorksheetBreaksStoredRowsOfBodyTextAndTextBoxes) 
 }
 
 TEST_F(BodyTextTest, KeepingFinishedRowsLaysOutAsPouringEveryFrameWould) {
-    // The same random edits on two worksheets, one keeping the finished rows
-    // of frames that receive rows, one pouring them in full.
-    auto make = [] {
-        auto form = CWorkForm::CreateNew(Gbk("sheet"));
-        form->PageHeight = 600;
-        form->PageColNum = 3;
-        form->Repaginate();
-        return form;
-    };
-    auto kept = make(), poured = make();
-    const std::string pieces[] = {Chars(13), Chars(5) + "ab", Chars(26), "xyz " + Chars(9),
-                                  "word " + Chars(3) + " more"};
-    std::string text;
-    for (int i = 0; i < 30; ++i) text += pieces[i % 5] + "\n";
-    auto frame = [](CWorkForm& form, int i) {
-        return dynamic_cast<CTextObj*>(form.GetBodyText(i));
-    };
-    for (CWorkForm* form : {kept.get(), poured.get()}) {
-        SetPlainText(*frame(*form, 0), text);
-        frame(*form, 0)->Reflow(nullptr, 0);
-    }
-    ASSERT_EQ(FirstDifference(LayoutDump(*kept), LayoutDump(*poured)), "");
-
-    std::mt19937 rng(20261218);
-    for (int step = 0; step < 120; ++step) {
-        const int frames = kept->MaxBodyTextId() + 1;
-        const int f = static_cast<int>(rng() % static_cast<unsigned>(frames));
-        CTextObj* a = frame(*kept, f);
-        if (a->RowCount() == 0) continue;
-        const int r = static_cast<int>(rng() % static_cast<unsigned>(a->RowCount()));
-        const int k = static_cast<int>(rng() % static_cast<unsigned>(a->GetRow(r)->RunCount()));
-        const int len = a->GetRow(r)->Runs[static_cast<std::size_t>(k)]->TextLength();
-        const bool insert = rng() % 3 != 0 || len <= 4;
-        const int at = 2 * static_cast<int>(rng() % static_cast<unsigned>(len / 2)) + 2;
-        const bool latin = a->GetRow(r)->Runs[static_cast<std::size_t>(k)]->IsLatin();
-        // Now and then an edit also changes the next frame's last row in place,
-        // says so, and lays out only this frame, as an edit over several
-        // frames does: the rows the next frame keeps must not include it.
-        const bool alsoNext =
-            rng() % 4 == 0 && f + 1 < frames && frame(*kept, f + 1)->RowCount() > 0;
-        auto edit = [&](CSentence& run) {
-            std::string& b = run.Text.bytes();
-            const std::size_t pos = std::min<std::size_t>(static_cast<std::size_t>(at), b.size());
-            if (insert)
-                b.insert(pos, latin ? std::string{'m', '\0'} : Gbk("七").bytes());
-            else if (b.size() > 4)
-                b.erase(std::min(pos, b.size() - 2), 2);
+    // Kept rows are trusted as they are, and checked against their
+    // fingerprints as the tests' self-check does.
+    for (const bool check : {false, true}) {
+        SCOPED_TRACE(check ? "checked" : "trusted");
+        SetCheckKeptRows(check);
+        // The same random edits on two worksheets, one keeping the finished rows
+        // of frames that receive rows, one pouring them in full.
+        auto make = [] {
+            auto form = CWorkForm::CreateNew(Gbk("sheet"));
+            form->PageHeight = 600;
+            form->PageColNum = 3;
+            form->Repaginate();
+            return form;
+        };
+        auto kept = make(), poured = make();
+        const std::string pieces[] = {Chars(13), Chars(5) + "ab", Chars(26), "xyz " + Chars(9),
+                                      "word " + Chars(3) + " more"};
+        std::string text;
+        for (int i = 0; i < 30; ++i) text += pieces[i % 5] + "\n";
+        auto frame = [](CWorkForm& form, int i) {
+            return dynamic_cast<CTextObj*>(form.GetBodyText(i));
         };
         for (CWorkForm* form : {kept.get(), poured.get()}) {
-            CTextObj* t = frame(*form, f);
-            edit(*t->GetRow(r)->Runs[static_cast<std::size_t>(k)]);
-            if (alsoNext) {
-                CTextObj* n = frame(*form, f + 1);
-                edit(*n->GetRow(n->RowCount() - 1)->Runs.back());
-                MarkRowsChanged(*n);
-            }
-            SetKeepFinishedRows(form == kept.get());
-            t->Reflow(nullptr, r);
+            SetPlainText(*frame(*form, 0), text);
+            frame(*form, 0)->Reflow(nullptr, 0);
         }
-        SetKeepFinishedRows(true);
-        ASSERT_EQ(FirstDifference(LayoutDump(*kept), LayoutDump(*poured)), "")
-            << "step " << step << (insert ? " insert" : " delete") << " frame " << f;
+        ASSERT_EQ(FirstDifference(LayoutDump(*kept), LayoutDump(*poured)), "");
+
+        std::mt19937 rng(20261218);
+        for (int step = 0; step < 120; ++step) {
+            const int frames = kept->MaxBodyTextId() + 1;
+            const int f = static_cast<int>(rng() % static_cast<unsigned>(frames));
+            CTextObj* a = frame(*kept, f);
+            if (a->RowCount() == 0) continue;
+            const int r = static_cast<int>(rng() % static_cast<unsigned>(a->RowCount()));
+            const int k = static_cast<int>(rng() % static_cast<unsigned>(a->GetRow(r)->RunCount()));
+            const int len = a->GetRow(r)->Runs[static_cast<std::size_t>(k)]->TextLength();
+            const bool insert = rng() % 3 != 0 || len <= 4;
+            const int at = 2 * static_cast<int>(rng() % static_cast<unsigned>(len / 2)) + 2;
+            const bool latin = a->GetRow(r)->Runs[static_cast<std::size_t>(k)]->IsLatin();
+            // Now and then an edit also changes the next frame's last row in place,
+            // says so, and lays out only this frame, as an edit over several
+            // frames does: the rows the next frame keeps must not include it.
+            const bool alsoNext =
+                rng() % 4 == 0 && f + 1 < frames && frame(*kept, f + 1)->RowCount() > 0;
+            auto edit = [&](CSentence& run) {
+                std::string& b = run.Text.bytes();
+                const std::size_t pos =
+                    std::min<std::size_t>(static_cast<std::size_t>(at), b.size());
+                if (insert)
+                    b.insert(pos, latin ? std::string{'m', '\0'} : Gbk("七").bytes());
+                else if (b.size() > 4)
+                    b.erase(std::min(pos, b.size() - 2), 2);
+            };
+            for (CWorkForm* form : {kept.get(), poured.get()}) {
+                CTextObj* t = frame(*form, f);
+                edit(*t->GetRow(r)->Runs[static_cast<std::size_t>(k)]);
+                if (alsoNext) {
+                    CTextObj* n = frame(*form, f + 1);
+                    edit(*n->GetRow(n->RowCount() - 1)->Runs.back());
+                    MarkRowsChanged(*n);
+                }
+                SetKeepFinishedRows(form == kept.get());
+                t->Reflow(nullptr, r);
+            }
+            SetKeepFinishedRows(true);
+            ASSERT_EQ(FirstDifference(LayoutDump(*kept), LayoutDump(*poured)), "")
+                << "step " << step << (insert ? " insert" : " delete") << " frame " << f;
+        }
     }
 }
 

@@ -870,10 +870,11 @@ private:
     Scan ScanCells(const CSentence& src, const MeasuringContext& ctx, int from, int n) const {
         const int segW = SegWidth100();
         Scan s{from, used_, hasText_, hasCells_};
+        const char* cells = src.Text.data();
         while (s.end < n) {
-            const unsigned char c = CellByte(src.Text, s.end);
+            const unsigned char c = static_cast<unsigned char>(cells[2 * s.end]);
             if (c == kParagraphMark && (s.text || s.cells)) break;
-            const int w = CellWidth(ctx, src, s.end);
+            const int w = CellByteWidth(ctx, src, c);
             if (s.used + w > segW) break;
             s.used += w;
             if (c != kParagraphMark) s.text = true;

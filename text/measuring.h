@@ -75,14 +75,17 @@ struct MeasuringContext {
 // Builds the context of a run through the installed measurer. A font that
 // cannot be created (or no measurer) leaves the previous Latin table.
 MeasuringContext MeasureRun(const CSentence& run);
-// The width of cell `cell` of `run` in 0.01 mm.
-inline int CellWidth(const MeasuringContext& ctx, const CSentence& run, int cell) {
-    if (cell < 0 || cell >= CellCount(run)) return 0;
-    const unsigned char c = CellByte(run.Text, cell);
+// The width in 0.01 mm of a cell of `run` whose first byte is `c`.
+inline int CellByteWidth(const MeasuringContext& ctx, const CSentence& run, unsigned char c) {
     if (c >= 0x80) return ctx.wideAdvance;
     if (c >= 0x20 && c <= 0x7F) return ctx.latin ? (*ctx.latin)[c - 0x20] + ctx.margin100 : 0;
     if (c == kInlineObjectCell && run.Format.FollowObj) return ctx.inlineObjectWidth;
     return 0;
+}
+// The width of cell `cell` of `run` in 0.01 mm.
+inline int CellWidth(const MeasuringContext& ctx, const CSentence& run, int cell) {
+    if (cell < 0 || cell >= CellCount(run)) return 0;
+    return CellByteWidth(ctx, run, CellByte(run.Text, cell));
 }
 // The width of all cells of a run in 0.01 mm, and in document units.
 int RunNaturalWidth100(const CSentence& run);

@@ -2,6 +2,7 @@
 
 #include "document/text_format.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace corvane {
@@ -33,6 +34,12 @@ struct RecentFont {
 };
 std::array<RecentFont, 4> g_recent;
 std::size_t g_recentNext = 0;
+
+// A sum of cell widths, kept within the range of rectangles.
+int BoundedSum(std::int64_t sum) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+    return static_cast<int>(std::clamp(sum, -kLimit, kLimit));
+}
 
 void ForgetRecentFonts() {
     for (auto& r : g_recent) r.valid = false;
@@ -87,14 +94,15 @@ MeasuringContext MeasureRun(const CSentence& run) {
     const int s = f.WidthScale > 0 ? f.WidthScale : 100;
     const int m = f.CharMargin;
     ctx.latinRun = IsLatinRun(run);
-    ctx.margin100 = m * 10;
-    if (f.FollowObj) ctx.inlineObjectWidth = f.FollowObj->GetSize().cx * 10;
+    ctx.margin100 = BoundedMeasure(std::int64_t{m} * 10);
+    if (f.FollowObj)
+        ctx.inlineObjectWidth = BoundedMeasure(std::int64_t{f.FollowObj->GetSize().cx} * 10);
 
     // Double-byte characters all share one advance, computed, not measured.
     const bool vertical = !f.FontName.empty() && f.FontName.data()[0] == '@';
-    int wide = h;
-    if (s != 100) wide = vertical ? h * 100 / s : h * s / 100;
-    ctx.wideAdvance = m * 10 + wide;
+    std::int64_t wide = h;
+    if (s != 100) wide = vertical ? wide * 100 / s : wide * s / 100;
+    ctx.wideAdvance = BoundedMeasure(ctx.margin100 + BoundedMeasure(wide));
 
     FontMeasurer* measurer = g_measurer;
     if (measurer) {
@@ -122,12 +130,12 @@ MeasuringContext MeasureRun(const CSentence& run) {
     if (needLatin && measurer) {
         LogicalFont font;
         font.face = f.FontName;
-        font.height = h * ctx.dpi / 254;
+        font.height = BoundedMeasure(std::int64_t{h} * ctx.dpi / 254);
         font.weight = f.Weight;
         font.italic = f.Italic != 0;
         if (s != 100) {
             if (std::optional<int> avg = measurer->AverageCharWidth(font))
-                font.width = *avg * s / 100;
+                font.width = BoundedMeasure(std::int64_t{*avg} * s / 100);
         }
         table = CachedLatinWidths(*measurer, font);
         if (table) g_lastTable = table;
@@ -150,9 +158,9 @@ int RunNaturalWidth100(const CSentence& run) {
     const int n = CellCount(run);
     if (n == 0) return 0;
     const MeasuringContext ctx = MeasureRun(run);
-    int sum = 0;
+    std::int64_t sum = 0;
     for (int i = 0; i < n; ++i) sum += CellWidth(ctx, run, i);
-    return sum;
+    return BoundedSum(sum);
 }
 
 std::vector<int> RunCellEdges(const CSentence& run) {
@@ -162,10 +170,10 @@ std::vector<int> RunCellEdges(const CSentence& run) {
     edges.push_back(0);
     if (n == 0) return edges;
     const MeasuringContext ctx = MeasureRun(run);
-    int sum = 0;
+    std::int64_t sum = 0;
     for (int i = 0; i < n; ++i) {
         sum += CellWidth(ctx, run, i);
-        edges.push_back((sum + 5) / 10);
+        edges.push_back(BoundedSum((sum + 5) / 10));
     }
     return edges;
 }

@@ -17,6 +17,14 @@ namespace corvane {
 inline constexpr int kInitialRowHeight = 63;
 inline constexpr int kMinTextWidth = 2;
 inline constexpr int kFontCacheSize = 10;
+// Measures read from a file can be anything: heights and advances are worked
+// out in 64 bits and kept within this many 0.01 mm (about 10 m) either way,
+// so that the sums over a long run still fit.
+inline constexpr std::int64_t kMeasureLimit = std::int64_t{1} << 20;
+inline int BoundedMeasure(std::int64_t v) {
+    return static_cast<int>(v < -kMeasureLimit ? -kMeasureLimit
+                                               : (v > kMeasureLimit ? kMeasureLimit : v));
+}
 
 // Cell codes of the two-byte cells.
 inline constexpr unsigned char kParagraphMark = 0x0D;
@@ -30,10 +38,11 @@ inline int FontNumHeight(int fontNum) {
 // The font height of a run: the size's height, 75 % for superscript and
 // subscript, or an inline object's height x 10 when `withInlineObject`.
 inline int RunFontHeight(const CSentence& run, bool withInlineObject = true) {
-    if (withInlineObject && run.Format.FollowObj) return run.Format.FollowObj->GetSize().cy * 10;
-    int h = FontNumHeight(run.Format.FontNum);
+    if (withInlineObject && run.Format.FollowObj)
+        return BoundedMeasure(std::int64_t{run.Format.FollowObj->GetSize().cy} * 10);
+    std::int64_t h = FontNumHeight(run.Format.FontNum);
     if (run.Format.SenType != 0) h = h * 75 / 100;
-    return h;
+    return BoundedMeasure(h);
 }
 // A run's content height in document units: (height + 5) / 10.
 inline int RunContentHeight(const CSentence& run) {

@@ -1043,7 +1043,7 @@ private:
 void Justify(CTextObj& obj, CTextRow& row) {
     const int W = LayoutTextWidth(obj);
     auto& runs = row.Runs;
-    std::vector<char> takes;  // whether each run of a segment takes a share
+    thread_local std::vector<char> takes;  // whether each run of a segment takes a share (kept)
     std::size_t i = 0;
     while (i < runs.size()) {
         std::size_t j = i;

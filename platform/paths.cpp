@@ -2,6 +2,8 @@
 // program, and whole-file helpers on POSIX.
 #include "platform/paths.h"
 
+#include "platform/files.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -10,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -122,82 +123,13 @@ std::string JoinPath(const std::string& a, const std::string& b) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit) {
-    // O_NONBLOCK so a FIFO put in the file's place cannot block the open.
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<unsigned long long>(st.st_size) > limit) {
-        close(fd);
-        return std::nullopt;
-    }
-    std::string data;
-    data.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    // The file may grow while it is read: stop one byte past the limit.
-    for (;;) {
-        if (got == data.size()) {
-            if (data.size() > limit) break;
-            data.resize(std::min(limit + 1, data.size() + 4096));
-        }
-        ssize_t n = read(fd, data.data() + got, data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    close(fd);
-    if (got > limit) return std::nullopt;
-    data.resize(got);
-    return data;
+    Result<std::string> data = ReadRegularFile(path, limit);
+    if (!data) return std::nullopt;
+    return std::move(*data);
 }
 
-bool WriteFileAtomically(const std::string& requested, std::string_view bytes) {
-    std::string path = requested;
-    struct stat st;
-    bool exists = false;
-    if (lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            char* real = realpath(path.c_str(), nullptr);
-            if (real) {
-                path = real;
-                free(real);
-            }
-        }
-        exists = stat(path.c_str(), &st) == 0;
-        if (exists && !S_ISREG(st.st_mode)) return false;
-    }
-    static std::atomic<unsigned> counter{0};
-    std::string dir = ParentDirectory(path);
-    std::string base = path.substr(dir.empty() ? 0 : path.rfind('/') + 1);
-    int fd = -1;
-    std::string temp;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = JoinPath(dir.empty() ? "." : dir, "." + base + ".tmp" + std::to_string(getpid()) +
-                                                     "_" + std::to_string(counter.fetch_add(1)));
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    if (ok && exists) fchmod(fd, st.st_mode & 07777);
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    return ReplaceFile(path, bytes).ok();
 }
 
 std::string CreateTempFile(const std::string& prefix, const std::string& suffix) {

@@ -36,12 +36,10 @@ std::string ParentDirectory(const std::string& path);
 // a + "/" + b without doubling the separator.
 std::string JoinPath(const std::string& a, const std::string& b);
 
-// Reads a regular file whole. nullopt when it is missing, not a regular file,
-// unreadable or larger than limit bytes.
+// Reads a regular file whole (ReadRegularFile of files.h). nullopt when it is
+// missing, not a regular file, unreadable or larger than limit bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
-// Writes through a temporary file in the same folder and a rename, so readers
-// see the old or the new content, never a part. Keeps the mode of an existing
-// file; writes through a symbolic link to its target.
+// ReplaceFile of files.h: the atomic writer, true on success.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Creates a new empty file in TempDirectory() named prefix + random + suffix;

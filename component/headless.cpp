@@ -2,24 +2,38 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "component/document_opener.h"
 #include "component/font_sizes.h"
 #include "component/page_image.h"
+#include "component/qt_canvas.h"
 #include "component/qt_font_measurer.h"
 #include "document/class_registry.h"
 #include "document/document_dump.h"
+#include "document/table_page.h"
 #include "document/vorel_data.h"
+#include "document/work_form.h"
 #include "drawing/drawing_classes.h"
 #include "drawing/frame.h"
 #include "drawing/table_view.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/version.h"
+#include "text/text_clipboard.h"
 #include "text/text_obj.h"
 
 namespace corvane {
@@ -61,12 +75,89 @@ public:
     std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return std::nullopt; }
 };
 
+// The options of the command line. `value`: the option takes the next
+// argument; `headless`: it belongs to the run without a window.
+struct OptionSpec {
+    const char* name;
+    bool value;
+    bool headless;
+};
+constexpr OptionSpec kOptions[] = {
+    {"--headless", false, true}, {"--dump", false, true},    {"--convert-to", true, true},
+    {"--outdir", true, true},    {"--password", true, true}, {"--scale", true, true},
+    {"--dpi", true, true},       {"--encoding", true, true}, {"--help", false, false},
+    {"--version", false, false},
+};
+// Qt's own options, which the window passes to its application object (with
+// one dash or two, the value after a blank or after '=').
+constexpr OptionSpec kQtOptions[] = {
+    {"platform", true, false},
+    {"platformpluginpath", true, false},
+    {"platformtheme", true, false},
+    {"plugin", true, false},
+    {"qwindowgeometry", true, false},
+    {"qwindowicon", true, false},
+    {"qwindowtitle", true, false},
+    {"reverse", false, false},
+    {"session", true, false},
+    {"display", true, false},
+    {"geometry", true, false},
+    {"style", true, false},
+    {"stylesheet", true, false},
+    {"widgetcount", false, false},
+    {"name", true, false},
+    {"title", true, false},
+    {"visual", true, false},
+    {"ncols", true, false},
+    {"cmap", false, false},
+    {"nograb", false, false},
+    {"dograb", false, false},
+    {"sync", false, false},
+    {"qmljsdebugger", true, false},
+};
+
+const OptionSpec* FindOption(const std::string& arg) {
+    for (const OptionSpec& o : kOptions)
+        if (arg == o.name) return &o;
+    return nullptr;
+}
+
+constexpr const char* kUsage =
+    "Usage: corvane [FILE...]\n"
+    "       corvane --headless [OPTION...] [FILE...]\n"
+    "Opens each FILE (a document path, or a web or FTP address) in turn; the last one\n"
+    "stays open.\n"
+    "\n"
+    "Without a window (--convert-to and --dump imply --headless):\n"
+    "  --convert-to FORMAT  writes each FILE as FORMAT into the output folder:\n"
+    "                         pdf  every page of every worksheet\n"
+    "                         png, bmp  one image per page of the first worksheet,\n"
+    "                                   NAME-1.png, NAME-2.png, ...\n"
+    "                         vwd  the native document\n"
+    "                         txt  the body text of every worksheet\n"
+    "  --outdir DIR         the output folder, created when missing (default: the\n"
+    "                       current folder)\n"
+    "  --encoding ENC       txt: utf-8 (the default) or gbk\n"
+    "  --scale PERCENT      png, bmp: the scale, 10 to 400 (default 100)\n"
+    "  --dpi N              png, bmp: dots per inch, 24 to 2400 (default 96)\n"
+    "  --dump               prints the document model as JSON on standard output\n"
+    "                       (without FILE: a new document)\n"
+    "  --password PW        the candidate open password (never asked for)\n"
+    "  --help               prints this text\n"
+    "  --version            prints the program's version\n"
+    "\n"
+    "Messages go to standard error. Exit status: 0 done, 1 a document could not be\n"
+    "opened or written, 2 a wrong command line.\n";
+
 struct Options {
     bool dump = false;
+    bool help = false;
+    bool version = false;
     std::string password;
     bool hasPassword = false;
     std::string convertTo;
     std::string outdir;
+    std::string encoding = "utf-8";
     int scale = 100;  // page images: percent
     int dpi = 96;     // page images: dots per inch
     std::vector<std::string> files;
@@ -86,6 +177,10 @@ Options Parse(int argc, char** argv) {
         };
         if (arg == "--headless") {
             continue;
+        } else if (arg == "--help") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--dump") {
             o.dump = true;
         } else if (arg == "--password") {
@@ -93,8 +188,18 @@ Options Parse(int argc, char** argv) {
             o.hasPassword = true;
         } else if (arg == "--convert-to") {
             o.convertTo = value("--convert-to");
+            std::transform(o.convertTo.begin(), o.convertTo.end(), o.convertTo.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         } else if (arg == "--outdir") {
             o.outdir = value("--outdir");
+        } else if (arg == "--encoding") {
+            std::string name = value("--encoding");
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (name == "utf8") name = "utf-8";
+            if (o.error.empty() && name != "utf-8" && name != "gbk")
+                o.error = "--encoding must be utf-8 or gbk, not \"" + name + "\"";
+            o.encoding = name;
         } else if (arg == "--scale" || arg == "--dpi") {
             const std::string text = value(arg.c_str());
             int number = 0;
@@ -120,7 +225,16 @@ Options Parse(int argc, char** argv) {
         }
         if (!o.error.empty()) break;
     }
+    if (o.error.empty() && !o.convertTo.empty() && o.convertTo != "pdf" && o.convertTo != "png" &&
+        o.convertTo != "bmp" && o.convertTo != "vwd" && o.convertTo != "txt")
+        o.error = "cannot convert to " + o.convertTo + " (pdf, png, bmp, vwd or txt)";
     return o;
+}
+
+// The one line a wrong command line gives, and its exit status.
+int CommandLineError(const std::string& error) {
+    std::cerr << "corvane: " << error << " (corvane --help lists the options)\n";
+    return 2;
 }
 
 // OUTDIR/NAME.EXT for FILE (the current folder without --outdir).
@@ -142,10 +256,6 @@ std::string PageImagePath(const std::string& file, const std::string& outdir,
     std::string path = ConvertedPath(file, outdir, extension);
     path.resize(path.size() - extension.size() - 1);
     return path + "-" + std::to_string(page) + "." + extension;
-}
-
-bool IsImageFormat(const std::string& format) {
-    return format == "png" || format == "bmp";
 }
 
 // Painting and fonts need a GUI application; the runner makes its own when
@@ -173,7 +283,7 @@ bool WritePageImages(CVorelData& doc, const EngineServices& services, const Opti
         const QString path = QString::fromStdString(target);
         const bool written =
             !image.isNull() && (options.convertTo == "bmp" ? WriteWindowsBitmap(image, path)
-                                                           : image.save(path, "PNG"));
+                                                           : WritePngImage(image, path));
         if (!written) {
             std::cerr << target << " : Write file error!\n";
             ok = false;
@@ -182,19 +292,190 @@ bool WritePageImages(CVorelData& doc, const EngineServices& services, const Opti
     return ok;
 }
 
+// Every page of every worksheet, each PDF page the size of its worksheet's
+// paper, drawn as printing draws it.
+bool WritePdf(CVorelData& doc, const EngineServices& services, const std::string& target) {
+    constexpr int kDpi = 600;
+    COFrame frame(doc, services, nullptr);
+    QPdfWriter writer(QString::fromStdString(target));
+    writer.setResolution(kDpi);
+    writer.setCreator(QStringLiteral("Corvane ") + QString::fromUtf8(kProgramVersion));
+    QPainter painter;
+    bool started = false;
+    for (int sheet = 0; sheet < doc.WorkFormCount(); ++sheet) {
+        CTableView* view = frame.ViewOf(sheet);
+        CWorkForm* form = view ? view->WorkForm() : nullptr;
+        if (!form) continue;
+        // Units are 0.1 mm; QPageSize keeps sizes upright, the layout turns them.
+        const double width = std::max(1, form->PageWidth) / 10.0;
+        const double height = std::max(1, form->PageHeight) / 10.0;
+        const QPageLayout layout(QPageSize(QSizeF(std::min(width, height), std::max(width, height)),
+                                           QPageSize::Millimeter),
+                                 width > height ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                 QMarginsF());
+        for (int i = 0; i < view->GetPageCount(); ++i) {
+            writer.setPageLayout(layout);
+            if (!started) {
+                if (!painter.begin(&writer)) return false;
+                started = true;
+            } else if (!writer.newPage()) {
+                return false;
+            }
+            QtCanvas canvas(painter, kDpi, true);
+            view->RenderPage(canvas, i, 100, kDpi);
+        }
+    }
+    return started && painter.end();
+}
+
+// The body text of every worksheet, frame after frame in the order the text
+// flows, one line per paragraph; a form feed stands between worksheets. UTF-8,
+// or the document's own GBK bytes.
+std::string BodyText(const CVorelData& doc, bool gbk) {
+    std::string out;
+    for (int sheet = 0; sheet < doc.WorkFormCount(); ++sheet) {
+        const CWorkForm* form = doc.GetWorkForm(sheet);
+        if (!form) continue;
+        std::vector<const CTextObj*> frames;
+        for (int p = 0; p < form->PageCount(); ++p)
+            if (const CTablePage* page = form->GetPage(p))
+                for (const auto& body : page->BodyTexts)
+                    if (const auto* text = dynamic_cast<const CTextObj*>(body.get()))
+                        frames.push_back(text);
+        std::stable_sort(frames.begin(), frames.end(), [](const CTextObj* a, const CTextObj* b) {
+            return a->GetTextFlowIndex() < b->GetTextFlowIndex();
+        });
+        std::string cells;
+        for (const CTextObj* text : frames) cells += PlainTextOfRows(text->Content.Rows).bytes();
+        // A paragraph mark opens each paragraph: it becomes the end of the line before.
+        std::string sheetText;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (cells[i] != '\r') {
+                sheetText += cells[i];
+                // The trail byte of a double-byte character is never a mark.
+                if (static_cast<unsigned char>(cells[i]) >= 0x80 && i + 1 < cells.size())
+                    sheetText += cells[++i];
+            } else if (i > 0) {
+                sheetText += '\n';
+            }
+        }
+        if (!sheetText.empty()) sheetText += '\n';
+        if (sheet > 0) out += '\f';
+        out += gbk ? sheetText : GbkString(sheetText).ToUtf8();
+    }
+    return out;
+}
+
+// Whether writing `target` would replace the document `file` itself (a
+// conversion into the document's own folder and format).
+bool SameFile(const std::string& file, const std::string& target) {
+    std::error_code error;
+    return std::filesystem::equivalent(file, target, error);
+}
+
+// The output folder, made when it is missing; false (with the message) when it cannot be.
+bool MakeOutputFolder(const std::string& outdir) {
+    if (outdir.empty() || IsDirectory(outdir)) return true;
+    if (MakeDirectories(outdir)) return true;
+    std::cerr << "corvane: cannot create the output folder " << outdir << '\n';
+    return false;
+}
+
+// Whether the arguments ask for the run without a window, and the first
+// option that only that run knows (nullptr when none).
+struct Mode {
+    bool headless = false;
+    const char* headlessOption = nullptr;
+};
+
+Mode ScanMode(int argc, char** argv) {
+    Mode mode;
+    for (int i = 1; i < argc; ++i) {
+        const OptionSpec* option = FindOption(argv[i]);
+        if (!option) continue;
+        const std::string name = option->name;
+        if (name == "--headless" || name == "--convert-to" || name == "--dump")
+            mode.headless = true;
+        else if (option->headless && !mode.headlessOption)
+            mode.headlessOption = option->name;
+        if (option->value) ++i;
+    }
+    return mode;
+}
+
+// The window's command line: document paths, our own options and Qt's; an
+// empty text when it is fine, else the error.
+std::string CheckWindowCommandLine(int argc, char** argv, const Mode& mode) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.size() < 3 || arg.rfind("--", 0) != 0) continue;  // paths, and Qt's "-style"
+        if (const OptionSpec* option = FindOption(arg)) {
+            if (option->value) ++i;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name =
+            arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        const OptionSpec* qt = nullptr;
+        for (const OptionSpec& o : kQtOptions)
+            if (name == o.name) qt = &o;
+        if (!qt) return "unknown option " + arg;
+        if (qt->value && equals == std::string::npos) ++i;
+    }
+    if (mode.headlessOption)
+        return std::string(mode.headlessOption) +
+               " works only without a window (with --headless, --convert-to or --dump)";
+    return {};
+}
+
 }  // namespace
+
+bool WantsHeadless(int argc, char** argv) {
+    return ScanMode(argc, argv).headless;
+}
+
+std::optional<int> HandleEarlyOptions(int argc, char** argv) {
+    const Mode mode = ScanMode(argc, argv);
+    std::string error;
+    bool help = false;
+    bool version = false;
+    if (mode.headless) {
+        const Options options = Parse(argc, argv);
+        error = options.error;
+        help = options.help;
+        version = options.version;
+    } else {
+        error = CheckWindowCommandLine(argc, argv, mode);
+        for (int i = 1; i < argc; ++i) {
+            help = help || std::strcmp(argv[i], "--help") == 0;
+            version = version || std::strcmp(argv[i], "--version") == 0;
+        }
+    }
+    if (!error.empty()) return CommandLineError(error);
+    if (help) {
+        std::cout << kUsage << std::flush;
+        return 0;
+    }
+    if (version) {
+        std::cout << "Corvane " << kProgramVersion << '\n' << std::flush;
+        return 0;
+    }
+    return std::nullopt;
+}
 
 int RunHeadless(int argc, char** argv) {
     Options options = Parse(argc, argv);
-    if (!options.error.empty()) {
-        std::cerr << "corvane: " << options.error << '\n';
-        return 2;
+    if (!options.error.empty()) return CommandLineError(options.error);
+    if (options.help) {
+        std::cout << kUsage << std::flush;
+        return 0;
     }
-    if (!options.convertTo.empty() && options.convertTo != "vwd" &&
-        !IsImageFormat(options.convertTo)) {
-        std::cerr << "corvane: conversion to " << options.convertTo << " is not available yet\n";
-        return 3;
+    if (options.version) {
+        std::cout << "Corvane " << kProgramVersion << '\n' << std::flush;
+        return 0;
     }
+    if (!options.convertTo.empty() && !options.files.empty() && !MakeOutputFolder(options.outdir))
+        return 1;
     // Opening a document lays its text out, which measures real fonts.
     std::unique_ptr<QGuiApplication> app;
     if (!options.files.empty()) {
@@ -208,9 +489,10 @@ int RunHeadless(int argc, char** argv) {
     CancellingDialogHost dialogs;
     MemoryClipboard clipboard;
     RegistryProfile profile(RegistryStore::ForCurrentUser());
-    CVorelData doc(EngineServices{&prompter, &dialogs, &clipboard, &profile});
+    const EngineServices services{&prompter, &dialogs, &clipboard, &profile};
+    CVorelData doc(services);
     DocumentOpener opener;
-    InstallEngineReaders(opener, EngineServices{&prompter, &dialogs, &clipboard, &profile});
+    InstallEngineReaders(opener, services);
 
     int status = 0;
     if (options.files.empty()) {
@@ -231,11 +513,30 @@ int RunHeadless(int argc, char** argv) {
         }
         doc.SetPath(file);
         if (options.dump) std::cout << DumpDocumentJson(doc) << std::flush;
-        if (IsImageFormat(options.convertTo)) {
-            if (!WritePageImages(doc, EngineServices{&prompter, &dialogs, &clipboard, &profile},
-                                 options, file))
+        if (options.convertTo == "vwd" || options.convertTo == "txt") {
+            const std::string target = ConvertedPath(file, options.outdir, options.convertTo);
+            if (SameFile(file, target)) {
+                std::cerr << "corvane: " << target
+                          << " would be written over the document itself; give another --outdir\n";
                 status = 1;
-        } else if (!options.convertTo.empty()) {
+                continue;
+            }
+        }
+        if (options.convertTo == "png" || options.convertTo == "bmp") {
+            if (!WritePageImages(doc, services, options, file)) status = 1;
+        } else if (options.convertTo == "pdf") {
+            const std::string target = ConvertedPath(file, options.outdir, "pdf");
+            if (!WritePdf(doc, services, target)) {
+                std::cerr << target << " : Write file error!\n";
+                status = 1;
+            }
+        } else if (options.convertTo == "txt") {
+            const std::string target = ConvertedPath(file, options.outdir, "txt");
+            if (!WriteFileAtomically(target, BodyText(doc, options.encoding == "gbk"))) {
+                std::cerr << target << " : Write file error!\n";
+                status = 1;
+            }
+        } else if (options.convertTo == "vwd") {
             std::string target = ConvertedPath(file, options.outdir, options.convertTo);
             GbkString error;
             if (!WriteNativeFile(doc, target, error)) {

@@ -1,6 +1,7 @@
 #include "component/page_image.h"
 
 #include <QFile>
+#include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
 
@@ -37,6 +38,16 @@ bool WriteWindowsBitmap(const QImage& image, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     if (!image.save(&file, "BMP")) return false;
+    return file.flush() && file.error() == QFileDevice::NoError;
+}
+
+bool WritePngImage(const QImage& image, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QImageWriter writer(&file, "png");
+    // Qt's PNG writer maps quality q to zlib level (100 - q) * 9 / 91: 89 is level 1.
+    writer.setQuality(89);
+    if (!writer.write(image)) return false;
     return file.flush() && file.error() == QFileDevice::NoError;
 }
 

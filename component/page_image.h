@@ -1,5 +1,5 @@
 // One page of a worksheet as an image: the rendering that IPage::ExportPageImage
-// and the headless --convert-to png|bmp share, and the Windows bitmap writer.
+// and the headless --convert-to png|bmp share, and the bitmap and PNG writers.
 #pragma once
 
 #include <QImage>
@@ -18,5 +18,10 @@ QImage RenderPageImage(CTableView& view, int index, int scalePercent, int dpi, b
 // Writes the image as a Windows bitmap file ("BM", bitmap information,
 // pixels) whatever the path's extension; false when it cannot be written.
 bool WriteWindowsBitmap(const QImage& image, const QString& path);
+
+// Writes the image as PNG with the fastest zlib setting: a page of text
+// compresses nearly as well at level 1 as at the default and in a fraction of
+// the time. False when it cannot be written.
+bool WritePngImage(const QImage& image, const QString& path);
 
 }  // namespace corvane

@@ -17,12 +17,13 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/version.h"
 
 namespace corvane {
 namespace {
 
 constexpr char kAllowedProtocols[] = "http,https,ftp";
-constexpr char kUserAgent[] = "Corvane/1.1";
+constexpr char kUserAgent[] = "Corvane/" CORVANE_VERSION;
 constexpr long kMaxRedirects = 5;
 constexpr long kUploadConnectTimeoutSeconds = 20;
 constexpr long kUploadStallTimeoutSeconds = 30;

@@ -174,10 +174,18 @@ TEST_F(PageImageTest, HeadlessWritesOneImagePerPageOfTheFirstWorksheet) {
         EXPECT_EQ(run.status, 2) << bad[4];
         EXPECT_FALSE(run.err.empty());
     }
+    // A missing output folder is made; a page whose file cannot be written is reported.
+    ASSERT_TRUE(QDir().mkpath(Path("missing/报告-1.png")));  // a folder where the file goes
     RunOutput unwritable = RunHeadlessWith({"--headless", "--convert-to", "png", "--outdir",
                                             Path("missing").toStdString(), doc.toStdString()});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("Write file error!"), std::string::npos) << unwritable.err;
+    EXPECT_NE(unwritable.err.find("报告-1.png : Write file error!"), std::string::npos)
+        << unwritable.err;
+    EXPECT_TRUE(QImage(Path("missing/报告-2.png"), "PNG").size() == QSize(794, 1123));
+    RunOutput made = RunHeadlessWith({"--headless", "--convert-to", "png", "--outdir",
+                                      Path("new/folder").toStdString(), doc.toStdString()});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(QFile::exists(Path("new/folder/报告-2.png")));
 }
 
 // The real program without a display makes its own offscreen application.

@@ -1,13 +1,8 @@
 #include "document/native_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "document/attribute.h"
 #include "document/commands.h"
@@ -20,6 +15,9 @@ namespace corvane {
 namespace {
 
 constexpr int kVersion = 2005;
+// Every version of the format counts from 2000, as the class schemas do.
+constexpr int kFirstVersion = 2000;
+constexpr int kMsgPasswordNeeded = 41901;
 constexpr int kMsgTooNew = 41654;
 constexpr int kMsgPasswordCaption = 41669;
 constexpr int kMsgWrongPassword = 41668;
@@ -57,45 +55,128 @@ NativeResult FileError(int err, bool saving, const std::string& path) {
     else if (err == ENOSPC || err == EDQUOT)
         id = kMsgDiskFull;
     NativeResult r = Failure(id, MsgIcon::Warning, std::strerror(err));
+    r.code = ErrorCode::kSystem;
     std::string& text = r.message.bytes();
     if (std::size_t at = text.find("%1"); at != std::string::npos)
         text.replace(at, 2, GbkString::FromUtf8(FileName(path)).bytes());
     return r;
 }
 
-bool ReadWholeFile(const std::string& path, ByteBuffer& out, int& err) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return false;
+NativeResult Succeeded() {
+    NativeResult ok;
+    ok.ok = true;
+    return ok;
+}
+
+// Versions above 2005 are refused as too new; below 2000 the data is no
+// document of this format.
+NativeResult CheckVersion(int version) {
+    if (version > kVersion) {
+        NativeResult r = Failure(kMsgTooNew, MsgIcon::Stop, "version " + std::to_string(version));
+        r.code = ErrorCode::kTooNew;
+        return r;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return false;
+    if (version < kFirstVersion) {
+        NativeResult r =
+            Failure(kMsgBadFormat, MsgIcon::Warning, "version " + std::to_string(version));
+        r.code = ErrorCode::kBadFormat;
+        return r;
     }
-    out.clear();
-    unsigned char block[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.insert(out.end(), block, block + n);
-    }
-    ::close(fd);
-    return true;
+    return Succeeded();
+}
+
+std::uint16_t Word(std::string_view b, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) |
+                                      static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 }  // namespace
 
 GbkString NativeBannerText() {
     return GbkString::FromBytes(kNativeBannerText);
+}
+
+std::uint64_t MaxDocumentBytes(const AppProfile* profile) {
+    int mb = profile ? profile->GetInt("Settings", "MaxDocumentMB", kDefaultMaxDocumentMB)
+                     : kDefaultMaxDocumentMB;
+    // A value that is no size at all falls back to the default; the upper
+    // bound keeps the product in range.
+    if (mb <= 0) mb = kDefaultMaxDocumentMB;
+    mb = std::min(mb, 1 << 20);
+    return static_cast<std::uint64_t>(mb) << 20;
+}
+
+NativeResult FileErrorResult(const Error& error, bool saving, const std::string& path) {
+    NativeResult r;
+    switch (error.code) {
+        case ErrorCode::kSystem:
+            r = FileError(error.sysError, saving, path);
+            break;
+        case ErrorCode::kTooLarge:
+            r = Failure(kMsgTooLarge, MsgIcon::Warning);
+            break;
+        default:
+            // A FIFO, device or folder where a document belongs.
+            r = Failure(saving ? kMsgSaveFailed : kMsgOpenFailed, MsgIcon::Warning);
+            break;
+    }
+    r.code = error.code;
+    if (!error.detail.empty()) r.detail = error.detail;
+    return r;
+}
+
+NativeResult CheckNativeHeader(std::string_view head, std::uint64_t fileSize,
+                               const ReadOnlyFile* file) {
+    auto bad = [](std::string detail) {
+        NativeResult r = Failure(kMsgBadFormat, MsgIcon::Warning, std::move(detail));
+        r.code = ErrorCode::kBadFormat;
+        return r;
+    };
+    // DocKind, then the banner's length prefix.
+    if (head.size() < 3) return bad("shorter than a document record's start");
+    std::size_t pos = 2;
+    std::uint64_t length = static_cast<unsigned char>(head[pos++]);
+    if (length == 0xFF) {
+        if (head.size() < pos + 2) return bad("the banner's length is cut off");
+        length = Word(head, pos);
+        pos += 2;
+        if (length == 0xFFFE) {
+            // A wide banner: a length prefix counting UTF-16 units.
+            if (head.size() < pos + 1) return bad("the banner's length is cut off");
+            length = static_cast<unsigned char>(head[pos++]);
+            if (length == 0xFF) {
+                if (head.size() < pos + 2) return bad("the banner's length is cut off");
+                length = Word(head, pos);
+                pos += 2;
+                if (length == 0xFFFF) {
+                    if (head.size() < pos + 4) return bad("the banner's length is cut off");
+                    length = Word(head, pos) | static_cast<std::uint64_t>(Word(head, pos + 2))
+                                                   << 16;
+                    pos += 4;
+                }
+            }
+            length *= 2;
+        } else if (length == 0xFFFF) {
+            if (head.size() < pos + 4) return bad("the banner's length is cut off");
+            length = Word(head, pos) | static_cast<std::uint64_t>(Word(head, pos + 2)) << 16;
+            pos += 4;
+        }
+    }
+    const std::uint64_t versionAt = pos + length;
+    if (versionAt + 2 > fileSize) return bad("the banner runs past the end of the file");
+    std::string far;
+    std::string_view word;
+    if (versionAt + 2 <= head.size()) {
+        word = head.substr(static_cast<std::size_t>(versionAt), 2);
+    } else {
+        // A banner longer than the head: the Version word is read where it lies.
+        if (!file) return bad("the banner runs past the bytes given");
+        Result<std::string> read = file->ReadAt(versionAt, 2);
+        if (!read || read->size() < 2) return bad("the Version word cannot be read");
+        far = std::move(*read);
+        word = far;
+    }
+    return CheckVersion(Word(word, 0));
 }
 
 void WriteDocumentRecord(const CVorelData& doc, Archive& ar) {
@@ -119,15 +200,17 @@ NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& p
     auto formatError = [&]() {
         std::string detail = ar.Error();
         doc.InitNew();
-        return Failure(kMsgBadFormat, MsgIcon::Warning, detail);
+        NativeResult r = Failure(kMsgBadFormat, MsgIcon::Warning, detail);
+        r.code = ErrorCode::kBadFormat;
+        return r;
     };
     doc.DocKind = static_cast<std::int16_t>(ar.ReadWord());
     ar.ReadString();  // BannerText: read and discarded
     const int version = ar.ReadWord();
     if (ar.Failed()) return formatError();
-    if (version > kVersion) {
+    if (NativeResult checked = CheckVersion(version); !checked.ok) {
         doc.InitNew();
-        return Failure(kMsgTooNew, MsgIcon::Stop, "version " + std::to_string(version));
+        return checked;
     }
     if (version > 2000) {
         doc.Charset = static_cast<std::int16_t>(ar.ReadWord());
@@ -138,7 +221,8 @@ NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& p
         if (ar.Failed()) return formatError();
         if (!open.empty() && open != password) {
             bool accepted = false;
-            if (ask && services.dialogs) {
+            const bool asking = ask && services.dialogs;
+            if (asking) {
                 // The dialog stays open on a mismatch; the bound only guards a host
                 // that never cancels.
                 for (int attempt = 0; attempt < 1000 && !accepted; ++attempt) {
@@ -155,9 +239,20 @@ NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& p
             }
             if (!accepted) {
                 doc.InitNew();
-                NativeResult r;
-                r.detail = "the open password was not given";
-                return r;  // no message besides the dialog
+                if (asking) {
+                    // The user cancelled the dialog: no message besides it.
+                    NativeResult r;
+                    r.code = ErrorCode::kCancelled;
+                    r.detail = "the open password was not given";
+                    return r;
+                }
+                // Nobody may be asked: the message says what is missing.
+                NativeResult r =
+                    password.empty()
+                        ? Failure(kMsgPasswordNeeded, MsgIcon::Error, "the document has a password")
+                        : Failure(kMsgWrongPassword, MsgIcon::Error, "the password given is wrong");
+                r.code = password.empty() ? ErrorCode::kPasswordNeeded : ErrorCode::kPasswordWrong;
+                return r;
             }
         }
         doc.OpenPassword = open;
@@ -224,17 +319,38 @@ NativeResult OpenNative(CVorelData& doc, const std::string& path, const GbkStrin
     if (doc.IsModified() && services.prompter) {
         MsgAnswer answer = services.prompter->Ask(Message{
             Gbk("文档已修改，是否保存？"), AppTitle(), MsgIcon::Question, MsgButtons::YesNoCancel});
-        if (answer == MsgAnswer::Cancel) return NativeResult{};
+        if (answer == MsgAnswer::Cancel) {
+            NativeResult cancelled;
+            cancelled.code = ErrorCode::kCancelled;
+            return cancelled;
+        }
         if (answer == MsgAnswer::Yes) {
             NativeResult saved = SaveDocument(doc, doc.Path(), services);
             if (!saved) return saved;
         }
     }
+    // Nothing of the document changes until the file has passed every check
+    // that needs no more than its first bytes: it is a regular file (opened
+    // without blocking, so a FIFO cannot hang the open), within the size
+    // limit, and starts like a document record.
+    Result<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+    if (!file) return FileErrorResult(file.error(), false, path);
+    const std::uint64_t limit = MaxDocumentBytes(services.profile);
+    if (file->size() > limit)
+        return FileErrorResult(
+            MakeError(ErrorCode::kTooLarge, std::to_string(file->size()) + " bytes, the limit is " +
+                                                std::to_string(limit)),
+            false, path);
     ByteBuffer bytes;
-    int err = 0;
-    if (!ReadWholeFile(path, bytes, err)) {
-        // A file that cannot be read at all leaves the open document as it was.
-        return FileError(err, false, path);
+    if (file->size() > 0) {
+        Result<std::string> head = file->ReadAt(0, kNativeHeaderBytes);
+        if (!head) return FileErrorResult(head.error(), false, path);
+        if (NativeResult checked = CheckNativeHeader(*head, file->size(), &file.value());
+            !checked.ok)
+            return checked;
+        Result<ByteBuffer> all = file->ReadAllBytes(limit);
+        if (!all) return FileErrorResult(all.error(), false, path);
+        bytes = std::move(*all);
     }
     NativeResult result = ReadNativeBytes(doc, bytes, password, ask, services);
     doc.SetModified(false);
@@ -248,46 +364,11 @@ NativeResult WriteNative(const CVorelData& doc, const std::string& path) {
     WriteDocumentRecord(doc, ar);
     if (ar.Failed()) return Failure(kMsgSaveFailed, MsgIcon::Warning, ar.Error());
     const ByteBuffer& bytes = ar.Bytes();
-
-    std::string folder = ".";
-    if (std::size_t slash = path.find_last_of('/'); slash != std::string::npos)
-        folder = slash == 0 ? "/" : path.substr(0, slash);
-    std::string tmpl = folder + "/.corvane-save-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return FileError(errno, true, path);
-    std::string tmp(name.data());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return FileError(e, true, path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    // Keep the permissions of the file being replaced, else the usual ones.
-    struct stat st {};
-    mode_t mode = 0644;
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    ::fchmod(fd, mode);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return FileError(e, true, path);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return FileError(e, true, path);
-    }
-    NativeResult ok;
-    ok.ok = true;
-    return ok;
+    // Through a symbolic link to the file it names, keeping that file's mode;
+    // the old file stays whole until the new one is complete on disk.
+    Result<void> written = ReplaceFile(path, bytes.data(), bytes.size());
+    if (!written) return FileErrorResult(written.error(), true, path);
+    return Succeeded();
 }
 
 NativeResult SaveDocument(CVorelData& doc, const std::string& pathIn,

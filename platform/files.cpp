@@ -169,11 +169,15 @@ Result<std::string> ReadOnlyFile::ReadAt(std::uint64_t offset, std::size_t count
     return out;
 }
 
-Result<std::string> ReadOnlyFile::ReadAll(std::uint64_t limit) const {
-    if (size_ > limit)
+namespace {
+
+template <class Buffer>
+Result<Buffer> ReadWhole(int fd, std::uint64_t size, std::uint64_t limit) {
+    if (size > limit)
         return MakeError(ErrorCode::kTooLarge,
-                         std::to_string(size_) + " bytes, more than " + std::to_string(limit));
-    std::string data(static_cast<std::size_t>(size_), '\0');
+                         std::to_string(size) + " bytes, more than " + std::to_string(limit));
+    Buffer data;
+    data.resize(static_cast<std::size_t>(size));
     std::size_t got = 0;
     // The file may grow while it is read: stop one byte past the limit.
     for (;;) {
@@ -182,7 +186,7 @@ Result<std::string> ReadOnlyFile::ReadAll(std::uint64_t limit) const {
             data.resize(static_cast<std::size_t>(
                 std::min<std::uint64_t>(limit + 1, data.size() + (std::size_t{1} << 16))));
         }
-        ssize_t n = ::pread(fd_, data.data() + got, data.size() - got, static_cast<off_t>(got));
+        ssize_t n = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return SystemError(errno, "read");
@@ -194,6 +198,16 @@ Result<std::string> ReadOnlyFile::ReadAll(std::uint64_t limit) const {
         return MakeError(ErrorCode::kTooLarge, "the file grew past " + std::to_string(limit));
     data.resize(got);
     return data;
+}
+
+}  // namespace
+
+Result<std::string> ReadOnlyFile::ReadAll(std::uint64_t limit) const {
+    return ReadWhole<std::string>(fd_, size_, limit);
+}
+
+Result<std::vector<std::uint8_t>> ReadOnlyFile::ReadAllBytes(std::uint64_t limit) const {
+    return ReadWhole<std::vector<std::uint8_t>>(fd_, size_, limit);
 }
 
 Result<std::string> ReadRegularFile(const std::string& path, std::uint64_t limit) {

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/result.h"
 
@@ -49,6 +50,8 @@ public:
     // The whole file from its start. kTooLarge when it holds more than
     // `limit` bytes (it may have grown since it was opened).
     Result<std::string> ReadAll(std::uint64_t limit) const;
+    // The same as bytes.
+    Result<std::vector<std::uint8_t>> ReadAllBytes(std::uint64_t limit) const;
 
 private:
     explicit ReadOnlyFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}

@@ -422,7 +422,12 @@ TEST_F(ArchiveTest, OpenPasswordIsAskedForAndChecked) {
         NativeResult r =
             ReadNativeBytes(back, data, GbkString::FromBytes(c.candidate), c.ask, services);
         EXPECT_EQ(r.ok, c.ok);
-        EXPECT_TRUE(r.message.empty());
+        // Without asking, the message says whether the password was missing
+        // or wrong; a cancelled dialog needs none.
+        const char* message = c.ok || c.ask  ? ""
+                              : *c.candidate ? "密码错误!"
+                                             : "该文档设有打开密码，请输入密码后再打开！";
+        EXPECT_EQ(r.message, Gbk(message));
         EXPECT_EQ(dialogs.CountOf("AskPassword"), c.prompts);
         EXPECT_EQ(prompter.count(), c.errors);
         if (c.prompts) {
@@ -473,7 +478,7 @@ TEST_F(ArchiveTest, DamagedBuffersFailCleanlyAndLeaveANewDocument) {
         EXPECT_EQ(DumpDocumentJson(doc), freshDump) << name;
         // A flip in the open password's length makes a password that was not
         // given: that failure has no message of its own.
-        if (r.messageId == 0 && r.detail == "the open password was not given") continue;
+        if (r.code == ErrorCode::kPasswordNeeded) continue;
         if (r.messageId != 41654) {
             EXPECT_EQ(r.messageId, 61728) << name;
             EXPECT_EQ(r.message, Gbk("非预期的文件格式。")) << name;
@@ -814,9 +819,10 @@ TEST_F(ArchiveFileTest, FileErrorsAndEmptyFiles) {
 
     std::string junk = (dir / "junk.vwd").string();
     std::ofstream(junk, std::ios::binary) << "not a document";
+    // Refused by its first bytes, before anything is read: the open document stays.
     NativeResult bad = OpenNative(doc, junk, GbkString(), false, services);
     EXPECT_EQ(bad.messageId, 61728);
-    EXPECT_TRUE(doc.Path().empty());
+    EXPECT_EQ(doc.Path(), empty);
 
     // A save that cannot complete leaves the old file as it was.
     std::string target = (dir / "keep.vwd").string();

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -266,6 +269,52 @@ struct DownloadSink {
     bool writeFailed = false;
 };
 
+// Watches the rate of a download and hands its progress to the caller's
+// callback. libcurl's own low-speed check is not used: it only sees the speed
+// of the last few seconds and says "time-out" for a stall and a slow server
+// alike.
+struct DownloadWatch {
+    using Clock = std::chrono::steady_clock;
+    const DownloadOptions* options = nullptr;
+    Clock::time_point start = Clock::now();
+    // (time, bytes received) a little more often than every quarter second,
+    // back to the newest one at least minRateSeconds old.
+    std::deque<std::pair<Clock::time_point, std::uint64_t>> samples;
+    bool tooSlow = false;
+    bool cancelled = false;
+
+    // False to stop the transfer.
+    bool Step(std::uint64_t received, std::uint64_t total) {
+        const Clock::time_point now = Clock::now();
+        if (samples.empty() || now - samples.back().first >= std::chrono::milliseconds(200))
+            samples.emplace_back(now, received);
+        const auto window = std::chrono::seconds(std::max(1L, options->minRateSeconds));
+        while (samples.size() > 1 && now - samples[1].first >= window) samples.pop_front();
+        const auto& [since, then] = samples.front();
+        // Judged once a whole window has passed since the start.
+        if (options->minBytesPerSecond > 0 && now - since >= window &&
+            received - then <
+                options->minBytesPerSecond * static_cast<std::uint64_t>(window.count())) {
+            tooSlow = true;
+            return false;
+        }
+        if (options->progress && !options->progress(received, total)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    }
+};
+
+int OnDownloadProgress(void* userdata, curl_off_t total, curl_off_t received, curl_off_t,
+                       curl_off_t) {
+    auto* watch = static_cast<DownloadWatch*>(userdata);
+    return watch->Step(static_cast<std::uint64_t>(std::max<curl_off_t>(received, 0)),
+                       static_cast<std::uint64_t>(std::max<curl_off_t>(total, 0)))
+               ? 0
+               : 1;
+}
+
 size_t WriteToSink(char* data, size_t size, size_t count, void* userdata) {
     auto* sink = static_cast<DownloadSink*>(userdata);
     std::size_t bytes = size * count;
@@ -466,7 +515,7 @@ DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& 
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     SetCommonOptions(h.get(), errorBuffer, options.connectTimeoutSeconds,
-                     options.stallTimeoutSeconds);
+                     std::max(1L, options.minRateSeconds));
     curl_easy_setopt(h.get(), CURLOPT_URL, address->url.c_str());
     curl_easy_setopt(h.get(), CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h.get(), CURLOPT_FAILONERROR, 1L);
@@ -485,6 +534,14 @@ DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& 
     sink.limit = options.maxBytes;
     curl_easy_setopt(h.get(), CURLOPT_WRITEFUNCTION, WriteToSink);
     curl_easy_setopt(h.get(), CURLOPT_WRITEDATA, &sink);
+    // The rate is watched by DownloadWatch alone.
+    curl_easy_setopt(h.get(), CURLOPT_LOW_SPEED_LIMIT, 0L);
+    curl_easy_setopt(h.get(), CURLOPT_LOW_SPEED_TIME, 0L);
+    DownloadWatch watch;
+    watch.options = &options;
+    curl_easy_setopt(h.get(), CURLOPT_XFERINFOFUNCTION, OnDownloadProgress);
+    curl_easy_setopt(h.get(), CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(h.get(), CURLOPT_NOPROGRESS, 0L);
 
     CURLcode code = curl_easy_perform(h.get());
     if (code != CURLE_OK) {
@@ -493,6 +550,12 @@ DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& 
             return fail(NetFailure::kTooLarge,
                         "文件超过 " + std::to_string(options.maxBytes) + " 字节的上限");
         if (sink.writeFailed) return fail(NetFailure::kLocalFile, "无法写入临时文件");
+        if (watch.cancelled) return fail(NetFailure::kCancelled, "下载已取消");
+        if (watch.tooSlow)
+            return fail(NetFailure::kTooSlow,
+                        "下载速度太慢（" + std::to_string(options.minRateSeconds) +
+                            " 秒内平均不足 " + std::to_string(options.minBytesPerSecond) +
+                            " 字节/秒），已放弃下载");
         std::string detail = CurlDetail(code, errorBuffer);
         if (code == CURLE_HTTP_RETURNED_ERROR) {
             long status = 0;

@@ -7,8 +7,11 @@
 //   without regard to case; "ftp:host/x" is read as "ftp://host/x"). Anything
 //   else is refused with NetFailure::kBadAddress before any connection is made.
 // - Certificates and host names are checked, at most 5 redirects are followed
-//   and only to http, https or ftp, a download stops at DownloadOptions::
-//   maxBytes, and a server that stops sending ends the transfer after a time-out.
+//   and only to http, https or ftp, a download stops as soon as it passes
+//   DownloadOptions::maxBytes, and a transfer that stays below a minimum rate
+//   (by default 1 KiB/s over 30 s, so a server that trickles is left as surely
+//   as one that stops) is abandoned. A progress callback sees every step and
+//   may stop the transfer.
 // - Passwords travel only through libcurl's user and password options. No
 //   message ever contains a password: credentials are stripped from every
 //   address a message shows, and any remaining occurrence is masked.
@@ -17,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,13 +49,24 @@ enum class NetFailure {
     kServer,      // the server answered with an error (HTTP >= 400, FTP refusal)
     kTooLarge,    // the download passed DownloadOptions::maxBytes
     kLocalFile,   // the local temporary or source file could not be used
+    kTooSlow,     // fewer than minBytesPerSecond arrived over minRateSeconds
+    kCancelled,   // the progress callback asked to stop
 };
+
+// Called while a download runs, at least about once a second even when no
+// data arrives: the bytes received so far and the size the server announced
+// (0 when unknown). Returning false stops the transfer (kCancelled).
+using DownloadProgress = std::function<bool(std::uint64_t received, std::uint64_t total)>;
 
 struct DownloadOptions {
     std::uint64_t maxBytes = 512ull << 20;  // 512 MiB
     long connectTimeoutSeconds = 20;
-    // The transfer fails when fewer than one byte per second arrives for this long.
-    long stallTimeoutSeconds = 30;
+    // The transfer is abandoned (kTooSlow) as soon as fewer than
+    // minBytesPerSecond * minRateSeconds bytes arrived in the last
+    // minRateSeconds; the same time bounds the wait for an FTP reply.
+    std::uint64_t minBytesPerSecond = 1024;
+    long minRateSeconds = 30;
+    DownloadProgress progress;  // may be empty
 };
 
 struct DownloadResult {

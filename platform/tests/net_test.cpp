@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -363,6 +365,67 @@ TEST_F(NetTest, FailedDownloadSaysWhyAndLeavesNoFile) {
         EXPECT_FALSE(Contains(r.error, kWrongPassword)) << r.error;
         EXPECT_TRUE(Entries(TmpDir()).empty()) << "a temporary file was left";
     }
+}
+
+// A server sending 2 bytes a second never stalls completely; it must still be
+// left once the rate has stayed below the minimum for the whole window.
+TEST_F(NetTest, ADownloadThatTricklesIsAbandoned) {
+    TrickleHttpServer trickle(1 << 20, 2, std::chrono::milliseconds(1000));
+    ASSERT_GT(trickle.port(), 0);
+    DownloadOptions options;
+    options.minBytesPerSecond = 1024;
+    options.minRateSeconds = 2;
+    std::uint64_t lastSeen = 0, announced = 0;
+    options.progress = [&](std::uint64_t received, std::uint64_t total) {
+        lastSeen = received;
+        announced = total;
+        return true;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    DownloadResult r = DownloadToTempFile(trickle.Url("/slow.txt"), {}, options);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ScopedTempFile unexpected(r.localPath);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failure, NetFailure::kTooSlow) << r.error;
+    EXPECT_TRUE(Contains(r.error, "下载速度太慢")) << r.error;
+    EXPECT_TRUE(r.localPath.empty());
+    EXPECT_TRUE(Entries(TmpDir()).empty()) << "a temporary file was left";
+    // Bounds that only a transfer which was never left would miss.
+    EXPECT_GE(seconds, 1.9);
+    EXPECT_LT(seconds, 15.0);
+    EXPECT_GT(lastSeen, 0u);
+    EXPECT_LT(lastSeen, 100u);
+    EXPECT_EQ(announced, 1u << 20);
+    std::printf("trickling download abandoned after %.2f s (minimum 1024 B/s over 2 s)\n", seconds);
+}
+
+TEST_F(NetTest, ASlowButSteadyDownloadCompletesAndACallbackMayStopOne) {
+    // 40 KiB/s for about 1.5 s: slow, yet above 1 KiB/s.
+    TrickleHttpServer steady(60 << 10, 4 << 10, std::chrono::milliseconds(100));
+    DownloadOptions options;
+    options.minRateSeconds = 1;
+    std::vector<std::uint64_t> seen;
+    options.progress = [&](std::uint64_t received, std::uint64_t) {
+        if (seen.empty() || seen.back() != received) seen.push_back(received);
+        return true;
+    };
+    DownloadResult done = DownloadToTempFile(steady.Url("/steady.txt"), {}, options);
+    ASSERT_TRUE(done.ok) << done.error;
+    EXPECT_EQ(ReadWholeFile(ScopedTempFile(done.localPath).path(), 1 << 20),
+              std::string(60 << 10, 'x'));
+    EXPECT_GT(seen.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 60u << 10);
+
+    // The user's Cancel: the callback says stop once data flows.
+    TrickleHttpServer slow(1 << 20, 100, std::chrono::milliseconds(100));
+    options.progress = [](std::uint64_t received, std::uint64_t) { return received == 0; };
+    DownloadResult cancelled = DownloadToTempFile(slow.Url("/cancel.vwd"), {}, options);
+    ScopedTempFile unexpected(cancelled.localPath);
+    EXPECT_FALSE(cancelled.ok);
+    EXPECT_EQ(cancelled.failure, NetFailure::kCancelled) << cancelled.error;
+    EXPECT_TRUE(Entries(TmpDir()).empty()) << "a temporary file was left";
 }
 
 TEST_F(NetTest, UntrustedCertificateIsRefused) {

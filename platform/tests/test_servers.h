@@ -1,18 +1,22 @@
 // Real servers on 127.0.0.1 for the tests that download and upload: a free
 // port, a server program started for a test and stopped with it, and the two
 // servers most tests want (Python's HTTP server over a folder, pyftpdlib with
-// one writable account). Shared by the platform, component and shell tests.
+// one writable account), and an HTTP server that trickles. Shared by the
+// platform, component and shell tests.
 #pragma once
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -139,5 +143,94 @@ inline std::unique_ptr<ServerProcess> StartFtpServer(const std::string& root,
                                  "-w", "-d", root, "-u", user, "-P", password},
         port, log);
 }
+
+// An HTTP server in the test process that sends every answer slowly: the
+// headers at once (announcing `bodyBytes`), then `chunk` bytes every
+// `interval` — what a server behind a failing line does, and what Python's
+// server cannot be told to do. Each connection is served on its own thread.
+class TrickleHttpServer {
+public:
+    TrickleHttpServer(std::size_t bodyBytes, std::size_t chunk, std::chrono::milliseconds interval)
+        : bodyBytes_(bodyBytes), chunk_(chunk), interval_(interval) {
+        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int one = 1;
+        setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            listen(listen_, 16) != 0 ||
+            getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        acceptor_ = std::thread([this] { Accept(); });
+    }
+    ~TrickleHttpServer() {
+        stop_ = true;
+        if (acceptor_.joinable()) acceptor_.join();
+        for (std::thread& t : connections_) t.join();
+        close(listen_);
+    }
+    TrickleHttpServer(const TrickleHttpServer&) = delete;
+    TrickleHttpServer& operator=(const TrickleHttpServer&) = delete;
+
+    int port() const { return port_; }
+    // "http://127.0.0.1:PORT" + path
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    // Connections whose client went away before the body was complete.
+    int abandoned() const { return abandoned_; }
+
+private:
+    void Accept() {
+        while (!stop_) {
+            pollfd p{listen_, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            int fd = accept(listen_, nullptr, nullptr);
+            if (fd >= 0) connections_.emplace_back([this, fd] { Serve(fd); });
+        }
+    }
+    void Serve(int fd) {
+        std::string request;
+        char buf[4096];
+        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 2000) <= 0) break;
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            request.append(buf, static_cast<std::size_t>(n));
+        }
+        std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                           std::to_string(bodyBytes_) + "\r\nConnection: close\r\n\r\n";
+        bool ok =
+            send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
+        std::size_t sent = 0;
+        while (ok && !stop_ && sent < bodyBytes_) {
+            std::string piece(std::min(chunk_, bodyBytes_ - sent), 'x');
+            ok = send(fd, piece.data(), piece.size(), MSG_NOSIGNAL) ==
+                 static_cast<ssize_t>(piece.size());
+            if (ok) sent += piece.size();
+            // Wait the interval, or less when the client hangs up.
+            pollfd p{fd, POLLIN | POLLRDHUP, 0};
+            if (ok && poll(&p, 1, static_cast<int>(interval_.count())) > 0) {
+                char c;
+                if (recv(fd, &c, 1, MSG_DONTWAIT) <= 0) ok = false;
+            }
+        }
+        if (sent < bodyBytes_ && !stop_) ++abandoned_;
+        close(fd);
+    }
+
+    std::size_t bodyBytes_, chunk_;
+    std::chrono::milliseconds interval_;
+    int listen_ = -1;
+    int port_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> abandoned_{0};
+    std::thread acceptor_;
+    std::vector<std::thread> connections_;
+};
 
 }  // namespace corvane::test_servers

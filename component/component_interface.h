@@ -210,7 +210,10 @@ public:
     bool OpenDocument(const QString& path, const QString& password = QString(),
                       bool askForFile = true, bool askForPassword = true);
     bool SaveDocument(const QString& path);
-    void NewBlankDocument();
+    // Resets to a new document. With askToSave a modified document is asked
+    // about first ("文档已修改，是否保存？"); a host that has asked its own
+    // question already passes false, so that the user is asked once.
+    void NewBlankDocument(bool askToSave = true);
     bool SaveDocumentCopy(const QString& path);
     bool SaveToFtp(const QString& server, const QString& user = QStringLiteral("anonymous"),
                    const QString& password = QString(), const QString& remoteName = QString());

@@ -92,6 +92,10 @@ public:
     void ShowContextMenu(Point desk);
     // Repaints the view, rulers and tabs after the document changed.
     void RefreshFrame();
+    // The format at the caret may have changed (a format operation, a key,
+    // a click): raises events 3 and 4 with its face and size, and tells the
+    // host to read the command states again.
+    void FormatChanged();
     // Command 33362: opens the modeless revision dialog; while it is open
     // the command only brings it to the front.
     void ReviewRevisions();

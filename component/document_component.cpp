@@ -11,6 +11,7 @@
 #include "component/component_interface.h"
 #include "component/component_private.h"
 #include "component/context_menu.h"
+#include "component/download_progress.h"
 #include "component/emend_dialog.h"
 #include "component/font_sizes.h"
 #include "component/frame_widget.h"
@@ -24,6 +25,7 @@
 #include "document/native_file.h"
 #include "document/object_serializer.h"
 #include "document/work_form.h"
+#include "drawing/draw_tool.h"
 #include "drawing/drawing_classes.h"
 #include "drawing/table_view.h"
 #include "drawing/text_tool.h"
@@ -32,6 +34,7 @@
 #include "platform/registry.h"
 #include "platform/resource_strings.h"
 #include "text/emend.h"
+#include "text/text_edit.h"
 #include "text/text_obj.h"
 
 namespace corvane {
@@ -59,6 +62,7 @@ ComponentPrivate::ComponentPrivate(DocumentComponent* control)
       profile(std::make_unique<RegistryProfile>(RegistryStore::ForCurrentUser())),
       document(EngineServices{&prompter, &dialogs, &clipboard, profile.get()}) {
     InstallEngineReaders(opener, Services());
+    opener.SetDownloadProgress(DownloadProgressDialogs(control));
     writer = [this](const std::string& path) {
         NativeResult result = WriteNative(document, path);
         if (result.ok) return true;
@@ -97,6 +101,7 @@ void ComponentPrivate::ShowContextMenu(Point desk) {
         if (command != 0) {
             frame->OnCommand(command);
             RefreshFrame();
+            FormatChanged();
         }
     } else if (contextMenuMode == 2) {
         std::optional<std::string> text =
@@ -163,20 +168,23 @@ DocumentComponent::DocumentComponent(QWidget* parent) : QWidget(parent) {
         [this](const std::string& path) { return SaveDocument(QString::fromStdString(path)); });
 
     ComponentPrivate* d = d_.get();
-    connect(d->frameWidget, &FrameWidget::leftButtonDown, this, [this, d] {
+    connect(d->frameWidget, &FrameWidget::leftButtonDown, this, [d] {
         d->Raise([](ComponentEventListener& l) { l.OnLeftButtonDown(); });
-        emit commandStatesChanged();
+        d->FormatChanged();
     });
     connect(d->frameWidget, &FrameWidget::doubleClicked, this,
             [d] { d->Raise([](ComponentEventListener& l) { l.OnDoubleClick(); }); });
-    connect(d->frameWidget, &FrameWidget::leftButtonUp, this,
-            [d] { d->Raise([](ComponentEventListener& l) { l.OnLeftButtonUp(); }); });
+    // A drag may have selected text: the format and the clipboard commands follow.
+    connect(d->frameWidget, &FrameWidget::leftButtonUp, this, [d] {
+        d->Raise([](ComponentEventListener& l) { l.OnLeftButtonUp(); });
+        d->FormatChanged();
+    });
     connect(d->frameWidget, &FrameWidget::rightButtonDown, this, [this, d] {
         d->Raise([](ComponentEventListener& l) { l.OnRightButtonDown(); });
         emit commandStatesChanged();
     });
-    connect(d->frameWidget, &FrameWidget::textEdited, this,
-            [this] { emit commandStatesChanged(); });
+    // Keys move the caret as well as edit: the format at the caret follows.
+    connect(d->frameWidget, &FrameWidget::textEdited, this, [d] { d->FormatChanged(); });
     connect(d->frameWidget, &FrameWidget::contextMenuWanted, this, [d](QPoint desk) {
         d->ShowContextMenu(Point{desk.x(), desk.y()});
     });
@@ -222,8 +230,9 @@ bool DocumentComponent::SendCommand(int command) {
     if (handled) {
         // The overwrite mode's status text, and the repaint after text commands.
         if (CTableView* view = d_->CurrentView()) setStatusTip(ToQString(view->StatusText()));
-        // Delete and cut change what the other commands may do.
-        if (command == kCmdEditClear || command == kCmdEditCut) emit commandStatesChanged();
+        // A command may change the format at the caret and what the other
+        // commands may do.
+        d_->FormatChanged();
     }
     return handled;
 }
@@ -379,9 +388,9 @@ bool DocumentComponent::SaveToFtp(const QString& server, const QString& user,
     return true;
 }
 
-void DocumentComponent::NewBlankDocument() {
+void DocumentComponent::NewBlankDocument(bool askToSave) {
     CVorelData& doc = d_->document;
-    if (doc.IsModified()) {
+    if (askToSave && doc.IsModified()) {
         MsgAnswer answer =
             d_->Tell(Gbk("文档已修改，是否保存？"), MsgIcon::Question, MsgButtons::YesNo);
         // A save that fails keeps the document instead of discarding its changes.
@@ -423,7 +432,7 @@ void DocumentComponent::InsertPageNumber() {
     SendCommand(kCmdPageNumber);
 }
 void DocumentComponent::InsertSymbol() {
-    // The symbol dialog belongs to the field subsystem; nothing to insert into yet.
+    // This build has no symbol dialog: nothing happens.
 }
 void DocumentComponent::Cut() {
     SendCommand(kCmdEditCut);
@@ -465,7 +474,7 @@ void DocumentComponent::PrintPreview() {
     SendCommand(kCmdFilePrintPreview);
 }
 void DocumentComponent::PrinterSetup() {
-    // The printer-setup dialog arrives with printing.
+    // This build does not print: nothing happens.
 }
 
 void DocumentComponent::Print(bool showSettingsFirst) {
@@ -475,46 +484,232 @@ void DocumentComponent::Print(bool showSettingsFirst) {
 
 // ------------------------------------------------------------ character format
 
+namespace {
+
+// Where the format operations act: an edited text box, the body text (no
+// object selected; its caret or selection), or the text objects selected as
+// objects. None when objects without text are selected or there is no view.
+struct FormatTarget {
+    enum Kind { None, Body, Box, Objects };
+    Kind kind = None;
+    CTableView* view = nullptr;
+    CTextObj* box = nullptr;
+    std::vector<CTextObj*> objects;
+};
+
+FormatTarget FormatTargetOf(const ComponentPrivate& d) {
+    FormatTarget t;
+    t.view = d.CurrentView();
+    if (!t.view || !t.view->WorkForm()) return t;
+    if (CTextObj* box = EditedTextObject(t.view)) {
+        t.kind = FormatTarget::Box;
+        t.box = box;
+        return t;
+    }
+    if (t.view->Selection().empty()) {
+        t.kind = FormatTarget::Body;
+        return t;
+    }
+    for (CBasicObj* object : t.view->Selection())
+        if (auto* text = dynamic_cast<CTextObj*>(object)) t.objects.push_back(text);
+    if (!t.objects.empty()) t.kind = FormatTarget::Objects;
+    return t;
+}
+
+// The character format the target shows: the start of the selection or the
+// typing format at the caret; the first selected object's.
+std::optional<CharFormat> ReadCharFormat(const FormatTarget& t) {
+    switch (t.kind) {
+        case FormatTarget::Body:
+            return t.view->TextTool().CommandFormat(t.view);
+        case FormatTarget::Box:
+            return CommandFormat(*t.box);
+        case FormatTarget::Objects:
+            return CommandFormat(*t.objects.front());
+        case FormatTarget::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+// The paragraph format of the caret's row (the object's default without rows).
+std::optional<ParaFormat> ReadParaFormat(const FormatTarget& t) {
+    auto caretRowPara = [](const CTextObj& text, int row) {
+        const CTextRow* r = text.GetRow(row);
+        return r ? r->Para : text.DefaultPara;
+    };
+    switch (t.kind) {
+        case FormatTarget::Body: {
+            CTextTool& tool = t.view->TextTool();
+            CTextObj* frame = tool.CaretFrame(t.view);
+            if (!frame) return std::nullopt;
+            return caretRowPara(*frame,
+                                tool.Caret.Frame == frame->GetTextFlowIndex() ? tool.Caret.Row : 0);
+        }
+        case FormatTarget::Box:
+            return caretRowPara(*t.box, t.box->Caret.Row);
+        case FormatTarget::Objects:
+            return t.objects.front()->ParaSource();
+        case FormatTarget::None:
+            break;
+    }
+    return std::nullopt;
+}
+
+// One character attribute on the target, with its undo step: the body text's
+// selection across frames (or the typing format), the box's selection (or its
+// typing format), every run of each selected object.
+void ApplyChar(const FormatTarget& t, int id, const TextAttrValue& value) {
+    switch (t.kind) {
+        case FormatTarget::Body:
+            if (CharFormatAllowed(t.view, true))
+                t.view->TextTool().ApplyCharAttribute(t.view, id, value);
+            break;
+        case FormatTarget::Box:
+            ApplyCharCommand(t.view, *t.box, id, value);
+            break;
+        case FormatTarget::Objects:
+            for (CTextObj* text : t.objects) ApplyCharCommand(t.view, *text, id, value);
+            break;
+        case FormatTarget::None:
+            break;
+    }
+}
+
+// One paragraph field on the paragraphs the selection touches, or the caret's.
+void ApplyPara(const FormatTarget& t, int id, int value) {
+    switch (t.kind) {
+        case FormatTarget::Body:
+            if (CharFormatAllowed(t.view, true))
+                t.view->TextTool().ApplyParaField(t.view, id, value);
+            break;
+        case FormatTarget::Box:
+            ApplyParaCommand(t.view, *t.box, id, value);
+            break;
+        case FormatTarget::Objects:
+            for (CTextObj* text : t.objects) ApplyParaCommand(t.view, *text, id, value);
+            break;
+        case FormatTarget::None:
+            break;
+    }
+}
+
+constexpr Colour kShadingOn = 0xC0C0C0;   // RGB 192,192,192
+constexpr Colour kShadingOff = 0xFFFFFF;  // white
+constexpr int kIndentOn = 2;              // two characters
+
+}  // namespace
+
+void ComponentPrivate::FormatChanged() {
+    const TextFontRecord font = q->GetTextFont();
+    Raise([&font](ComponentEventListener& l) {
+        l.OnFormatFaceName(font.faceName);
+        l.OnFormatSize(font.size);
+    });
+    emit q->commandStatesChanged();
+}
+
 TextFontRecord DocumentComponent::GetTextFont() const {
-    // The caret's format comes from the text engine; while no text object
-    // carries a caret there is nothing to read and the defaults stand.
     TextFontRecord record;
     record.size = 11;
     record.faceName = QStringLiteral("宋体");
+    const std::optional<CharFormat> format = ReadCharFormat(FormatTargetOf(*d_));
+    if (!format) return record;
+    record.bold = format->Weight > 400;
+    record.italic = format->Italic != 0;
+    record.strikeout = format->DeleteLine != 0 ? 1 : 0;
+    record.underline = format->UnderLine != 0;
+    record.size = PointsFromComponentSize(EffectiveFontNum(format->FontNum));
+    record.faceName = ToQString(format->FontName);
     return record;
 }
 
 void DocumentComponent::SetTextFont(const TextFontRecord& font) {
-    // Bold, italic, underline, strikeout and the face go to the caret's text
-    // object through the text engine; the size is checked last.
+    const FormatTarget target = FormatTargetOf(*d_);
+    // Each field that differs from the format the text shows is applied, in
+    // the order bold, italic, underline, strikeout, size, face: a field the
+    // caller passes back unchanged leaves a mixed selection as it is.
+    auto current = [&target] { return ReadCharFormat(target).value_or(CharFormat{}); };
+    if (target.kind != FormatTarget::None) {
+        if ((current().Weight > 400) != font.bold)
+            ApplyChar(target, kAttrWeight, font.bold ? 700 : 400);
+        if ((current().Italic != 0) != font.italic)
+            ApplyChar(target, kAttrItalic, font.italic ? 1 : 0);
+        if ((current().UnderLine != 0) != font.underline)
+            ApplyChar(target, kAttrUnderLine, font.underline ? 1 : 0);
+        if ((current().DeleteLine != 0) != (font.strikeout != 0))
+            ApplyChar(target, kAttrDeleteLine, font.strikeout != 0 ? 1 : 0);
+    }
     if (!IsValidComponentFontSize(font.size)) {
         d_->Tell(Gbk("设置的字号不合法！"), MsgIcon::Error);
+        d_->FormatChanged();
         return;
     }
+    if (target.kind != FormatTarget::None) {
+        if (PointsFromComponentSize(EffectiveFontNum(current().FontNum)) != font.size)
+            ApplyChar(target, kAttrFontNum, font.size);
+        const GbkString face = ToGbk(font.faceName);
+        if (!face.empty() && current().FontName != face) ApplyChar(target, kAttrFontName, face);
+    }
+    d_->FormatChanged();
 }
 
 void DocumentComponent::SetTextColour(int value) {
-    // Colours are applied to the caret's text by the text engine.
+    const FormatTarget target = FormatTargetOf(*d_);
+    if (target.kind == FormatTarget::None) return;
+    Colour colour = static_cast<Colour>(value);
+    if (value == 1) {
+        const std::optional<CharFormat> format = ReadCharFormat(target);
+        std::optional<std::uint32_t> chosen =
+            d_->dialogs.ChooseColour(format ? format->FontColor : Colour{0});
+        if (!chosen) return;  // Cancel applies nothing
+        colour = static_cast<Colour>(*chosen);
+    }
+    ApplyChar(target, kAttrFontColor, colour);
+    d_->FormatChanged();
 }
 
 bool DocumentComponent::GetShading() const {
-    return false;
+    const std::optional<CharFormat> format = ReadCharFormat(FormatTargetOf(*d_));
+    return format && (format->SenGroundColor & 0xFFFFFF) == kShadingOn;
 }
-void DocumentComponent::SetShading(bool) {}
+
+void DocumentComponent::SetShading(bool on) {
+    ApplyChar(FormatTargetOf(*d_), kAttrSenGroundColor, on ? kShadingOn : kShadingOff);
+    d_->FormatChanged();
+}
+
 int DocumentComponent::GetParagraphAlignment() const {
-    return 0;
+    const std::optional<ParaFormat> para = ReadParaFormat(FormatTargetOf(*d_));
+    return para ? para->Alignment : 0;
 }
+
 void DocumentComponent::SetParagraphAlignment(int alignment) {
     if (alignment < 0 || alignment > 5) return;  // out of range: ignored
+    ApplyPara(FormatTargetOf(*d_), kAttrAlignment, alignment);
+    d_->FormatChanged();
 }
+
 bool DocumentComponent::GetFirstLineIndent() const {
-    return false;
+    const std::optional<ParaFormat> para = ReadParaFormat(FormatTargetOf(*d_));
+    return para && para->FirstLineIndent != 0;
 }
-void DocumentComponent::SetFirstLineIndent(bool) {}
+
+void DocumentComponent::SetFirstLineIndent(bool on) {
+    ApplyPara(FormatTargetOf(*d_), kAttrFirstLineIndent, on ? kIndentOn : 0);
+    d_->FormatChanged();
+}
+
 int DocumentComponent::GetScript() const {
-    return 0;
+    const std::optional<CharFormat> format = ReadCharFormat(FormatTargetOf(*d_));
+    return format ? format->SenType : 0;
 }
-void DocumentComponent::SetScript(int) {}
+
+void DocumentComponent::SetScript(int script) {
+    if (script < 0 || script > 2) return;
+    ApplyChar(FormatTargetOf(*d_), kAttrSenType, script);
+    d_->FormatChanged();
+}
 
 QStringList DocumentComponent::GetFontNames() const {
     QStringList names;
@@ -674,8 +869,7 @@ int IPage::GetPageCount() const {
 bool IPage::SetBackgroundPicture(const QString& path, int mode) const {
     auto* c = Check();
     if (!c) return false;
-    // Loading the file into a picture object belongs to the picture
-    // subsystem; until it is there no file can be loaded.
+    // This build loads no picture files: the call fails and nothing changes.
     return false;
 }
 
@@ -919,8 +1113,7 @@ void IObject::LockSelected(int lockValue) const {
 void IObject::InsertPictureAt(int left, int top, int right, int bottom, const QString& path) const {
     auto* c = Check();
     if (!c) return;
-    // Picture objects (metafile and raster) come from the picture subsystem;
-    // a path of any other kind does nothing in any case.
+    // This build loads no picture files: nothing is inserted.
 }
 
 // ---------------------------------------------------------------------- ITable
@@ -1069,16 +1262,14 @@ void ITable::SetFieldNames(const QString& names) const {
 QString ITable::GetCellText(const QString& alias) const {
     auto* c = Check();
     if (!c) return QString();
-    // Table cells belong to the table subsystem; a worksheet without tables
-    // has no cell with any alias.
+    // No table can be placed on a page in this build: no cell has the alias.
     return QString();
 }
 
 void ITable::SetCellText(const QString& alias, const QString& text) const {
     auto* c = Check();
     if (!c) return;
-    // Every cell with the alias on the current worksheet receives the text;
-    // cells belong to the table subsystem, so a worksheet without tables has none.
+    // No table can be placed on a page in this build: no cell has the alias.
 }
 
 void ITable::SetCellKind(const QString& alias, int kind) const {
@@ -1090,7 +1281,7 @@ bool ITable::SetCellVerticalAlign(const QString& alias, int value) const {
     auto* c = Check();
     if (!c) return false;
     if (value < 0 || value > 2) return false;
-    return false;  // no table cell to align (tables arrive with their subsystem)
+    return false;  // no table can be placed on a page in this build
 }
 
 // ---------------------------------------------------------------------- IEmend

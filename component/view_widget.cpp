@@ -13,6 +13,7 @@
 
 #include "component/qt_canvas.h"
 #include "component/qt_text.h"
+#include "document/commands.h"
 #include "drawing/frame.h"
 #include "drawing/table_view.h"
 #include "drawing/text_tool.h"
@@ -451,7 +452,21 @@ void ViewWidget::keyPressEvent(QKeyEvent* event) {
     if (ctrlHeld && !isCtrl) emit keyPressed(vk, true);
     event->accept();
     CTableView* view = View();
-    if (!view || ctrlHeld || altHeld) return;
+    if (!view || altHeld) return;
+    if (ctrlHeld) {
+        // Ctrl+Home and Ctrl+End go to the start and end of the text; Ctrl+A
+        // selects all when no menu of the host took it first.
+        bool edited = false;
+        if (vk == kVkHome || vk == kVkEnd) {
+            edited = view->OnKeyDown(vk);
+        } else if (vk == 'A' && frame_) {
+            CommandState state;
+            if (frame_->OnUpdateCommand(kCmdEditSelectAll, state) && state.enabled)
+                edited = frame_->OnCommand(kCmdEditSelectAll);
+        }
+        if (edited) emit textEdited();
+        return;
+    }
     if (vk == 45) {  // Insert: the overwrite mode (command 59140)
         if (frame_) frame_->OnCommand(kCmdToggleOverwrite);
         emit textEdited();

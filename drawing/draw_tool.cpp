@@ -200,6 +200,8 @@ int EditedObjectKey(CTableView* view, int virtualKey) {
         case kVkUp:
         case kVkRight:
         case kVkDown:
+        case kVkPrior:
+        case kVkNext:
         case kVkDelete:
             text->OnKeyDown(view, virtualKey);
             return 1;

@@ -383,6 +383,7 @@ void CTableView::Arrange() {
     cellWidth_ = w;
     cellHeight_ = h;
     columns_ = columns;
+    arrangedPages_ = GetPageCount();
     const int n = std::max(1, GetPageCount());
     rows_ = (n + columns - 1) / columns;
     totalWidth_ = columns * (w + kPageGap) + kPageGap;
@@ -501,6 +502,13 @@ void CTableView::UpdateScrollSize() {
     UpdateScrollSizes();
 }
 
+bool CTableView::FollowPageCount() {
+    if (!workForm_ || GetPageCount() == arrangedPages_) return false;
+    currentPage_ = std::clamp(currentPage_, 0, std::max(0, GetPageCount() - 1));
+    UpdateScrollSize();
+    return true;
+}
+
 void CTableView::DrawPage(Canvas& canvas, int index, const Rect& r, int dpi, bool screen) {
     const CWorkForm& form = *workForm_;
     CTablePage* page = form.GetPage(index);
@@ -583,6 +591,9 @@ void CTableView::Draw(Canvas& canvas, const Rect& clip) {
                 canvas.SetBrush(Brush{true, 0xFFFFFF, 99});
                 canvas.DrawRect(box);
             }
+            if (auto* text = dynamic_cast<CTextObj*>(edited); text && text->HasSelection())
+                DrawTextSelection(canvas, *text,
+                                  Point{r.left + ToDevice(o.x), r.top + ToDevice(o.y)});
         }
     }
     if (textTool_) {
@@ -599,6 +610,24 @@ void CTableView::Draw(Canvas& canvas, const Rect& clip) {
         canvas.DrawRect(box);
     }
     canvas.Restore();
+}
+
+void CTableView::DrawTextSelection(Canvas& canvas, const CTextObj& text, Point origin) {
+    const auto [from, to] = text.GetSelection(true);
+    for (int r = from.Row; r <= to.Row; ++r) {
+        const CTextRow* row = text.GetRow(r);
+        if (!row || row->RunCount() == 0) continue;
+        const int lastRun = row->RunCount() - 1;
+        const TextPos a = r == from.Row ? from : TextPos{r, 0, 0};
+        const TextPos b =
+            r == to.Row ? to : TextPos{r, lastRun, row->GetRun(lastRun)->TextLength()};
+        const Point pa = text.PointFromPos(a);
+        const Point pb = text.PointFromPos(b);
+        if (pb.x <= pa.x) continue;
+        canvas.InvertRect(Rect{origin.x + ToDevice(pa.x), origin.y + ToDevice(pa.y),
+                               origin.x + ToDevice(pb.x),
+                               origin.y + ToDevice(pa.y + row->GetRect().Height())});
+    }
 }
 
 bool CTableView::NeedsLayout() const {
@@ -930,6 +959,8 @@ bool CTableView::OnKeyDown(int virtualKey) {
             case kVkUp:
             case kVkRight:
             case kVkDown:
+            case kVkPrior:
+            case kVkNext:
             case kVkDelete:
                 objectMode_ = false;
                 SetCurrentTool(textTool_.get());
@@ -1219,6 +1250,9 @@ bool CTableView::OnTextCommand(int command) {
     // The clipboard commands of a free text object being edited act on its text.
     if (CTextObj* edited = workForm_ ? EditedTextObject(this) : nullptr) {
         switch (command) {
+            case kCmdEditSelectAll:
+                SelectAllText(this, *edited);
+                return true;
             case kCmdEditCopy:
                 edited->Copy(this);
                 return true;
@@ -1236,6 +1270,17 @@ bool CTableView::OnTextCommand(int command) {
             default:
                 break;
         }
+    }
+    // Select all, with no object selected, selects the body text (leaving
+    // object-selection mode as a key in the text does).
+    if (command == kCmdEditSelectAll) {
+        if (!workForm_ || !selection_.empty()) return true;
+        if (!IsTextToolCurrent()) {
+            objectMode_ = false;
+            SetCurrentTool(textTool_.get());
+        }
+        textTool_->SelectAll(this);
+        return true;
     }
     const bool editing = IsEditingBodyText() && workForm_;
     if (editing) {
@@ -1353,6 +1398,10 @@ bool CTableView::OnUpdateTextCommand(int command, CommandState& state) {
     }
     // The clipboard commands of an edited text box, or of the body text.
     CTextObj* edited = workForm_ ? EditedTextObject(this) : nullptr;
+    if (command == kCmdEditSelectAll) {
+        state = CommandState{true, workForm_ && (edited || selection_.empty()), false};
+        return true;
+    }
     const bool editing = IsEditingBodyText() && workForm_;
     if (edited || editing) {
         const bool selected =

@@ -19,6 +19,7 @@ namespace corvane {
 class CBasicObj;
 class CDrawTool;
 class CTablePage;
+class CTextObj;
 class CTextTool;
 class UndoManager;
 class UndoRecord;
@@ -59,6 +60,10 @@ public:
     Size DeskSize() const;
     // Arranges the pages again, places the visible ones and tells the host.
     void UpdateScrollSize();
+    // After an edit: when the body flow added or removed pages since the
+    // last arrangement, arranges again (UpdateScrollSize), so that the
+    // scroll range reaches every page. Answers whether it did.
+    bool FollowPageCount();
     // Document units to device pixels at the current zoom and the host's dpi.
     int ToDevice(int units) const;
     int ToUnits(int pixels) const;
@@ -297,6 +302,10 @@ private:
     // worksheet, for an unknown mode or for a page of no size.
     std::optional<int> ComputeZoom(int mode, int a) const;
     void NotifyOutlines(const Rect& desk);
+    // The highlight of an edited text object's own selection; `origin` is
+    // the device point of its coordinates' origin (its page's corner plus
+    // the offset of the objects that hold it).
+    void DrawTextSelection(Canvas& canvas, const CTextObj& text, Point origin);
     // Whether a text of the worksheet waits for a new layout.
     bool NeedsLayout() const;
     std::optional<CellRange> cellRange_;
@@ -315,6 +324,7 @@ private:
     int originX_ = 0;
     int originY_ = 0;
     int scrollDivisor_ = 1;
+    int arrangedPages_ = -1;  // the page count Arrange last saw
     std::vector<VisiblePage> visiblePages_;
     Rect currentPageRect_;
     int autoScrollTimer_ = 0;

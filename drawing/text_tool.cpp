@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "document/table_page.h"
@@ -297,10 +298,29 @@ void CTextTool::ClearSelection(CTableView* view, bool redraw) {
     PrevCaret = BodyPos();
 }
 
+Rect CTextTool::CaretDeskRect(CTableView* view) const {
+    CTextObj* frame = BodyFrame(view, Caret.Frame);
+    if (!frame) return Rect{};
+    const int page = frame->GetPageIndex();
+    const Point at = frame->PointFromPos(Caret.Pos());
+    const CTextRow* row = frame->GetRow(Caret.Row);
+    const int height = row ? row->GetRect().Height() : 0;
+    const Point desk = view->PageToDesk(page, at);
+    return Rect{desk.x, desk.y, desk.x + 2, desk.y + std::max(view->ToDevice(height), 1)};
+}
+
 void CTextTool::UpdateCaret(CTableView* view) {
     if (!view) return;
+    // Pages the flow added or removed: the scroll range reaches them first.
+    view->FollowPageCount();
     if (HasNonEmptySelection(view)) {
+        // The moving end of the selection stays in sight.
         view->HideCaret();
+        if (CTextObj* frame = BodyFrame(view, Caret.Frame)) {
+            const int page = frame->GetPageIndex();
+            if (page != view->CurrentPageIndex()) view->SetCurrentPage(page);
+            view->EnsureVisible(CaretDeskRect(view));
+        }
         return;
     }
     CTextObj* frame = CaretFrame(view);
@@ -543,6 +563,7 @@ void CTextTool::Relayout(CTableView* view, int fromFrame) {
         CTextObj* before = f > 0 ? BodyFrame(view, f - 1) : nullptr;
         if (before && before->RowCount() > 0) before->ArrangeRows(view, 0, before->RowCount());
     }
+    view->FollowPageCount();
     if (ViewHost* host = view->Host()) host->InvalidateAll();
     view->SetDocumentModified();
 }
@@ -708,11 +729,29 @@ int CTextTool::OnKeyDown(CTableView* view, int key) {
         case kVkUp:
         case kVkRight:
         case kVkDown:
-            ClearSelection(view, true);
-            MoveCaret(view, key);
+        case kVkPrior:
+        case kVkNext: {
+            // With Shift the caret moves away from Anchor and the selection
+            // between them grows or shrinks; without it the selection goes.
+            ViewHost* host = view->Host();
+            const bool shift = host && host->IsKeyDown(KeyState::Shift);
+            const bool ctrl = host && host->IsKeyDown(KeyState::Control);
+            if (shift) {
+                if (!HasBodySelection(view)) Anchor = PrevCaret = Caret;
+            } else {
+                ClearSelection(view, true);
+            }
+            if (ctrl && (key == kVkHome || key == kVkEnd))
+                Caret = key == kVkHome ? BodyStart(view) : BodyEnd(view);
+            else if (key == kVkPrior || key == kVkNext)
+                MoveCaretByScreen(view, key == kVkNext);
+            else
+                MoveCaret(view, key);
+            if (shift) UpdateHighlight(view, false);
             UpdateCaret(view);
             TakeTypingFormat(view);
             return 1;
+        }
         case kVkBack:
         case kVkDelete:
         case kVkTab:
@@ -810,6 +849,56 @@ void CTextTool::MoveCaret(CTableView* view, int key) {
         SetCaretFromFrame(frame);
         return;
     }
+}
+
+void CTextTool::MoveCaretByScreen(CTableView* view, bool down) {
+    ViewHost* host = view->Host();
+    const int screen = std::max(host ? host->ClientSize().cy : 0, 1);
+    const int startY = CaretDeskRect(view).top;
+    for (int guard = 0; guard < 100000; ++guard) {
+        const BodyPos before = Caret;
+        MoveCaret(view, down ? kVkDown : kVkUp);
+        if (Caret == before) break;
+        if (std::abs(CaretDeskRect(view).top - startY) >= screen) break;
+    }
+}
+
+BodyPos CTextTool::BodyStart(CTableView* view) const {
+    for (int f = 0; f < BodyFrameCount(view); ++f) {
+        CTextObj* frame = BodyFrame(view, f);
+        if (!frame || frame->RowCount() == 0) continue;
+        const CTextRow* row = frame->GetRow(0);
+        const CSentence* run = row ? row->GetRun(0) : nullptr;
+        // Never before the paragraph mark that opens the text.
+        const int offset =
+            run && run->StartsWithParagraphMark() ? std::min(2, run->TextLength()) : 0;
+        return BodyPos(f, 0, 0, offset);
+    }
+    return BodyPos(0, 0, 0, 0);
+}
+
+BodyPos CTextTool::BodyEnd(CTableView* view) const {
+    for (int f = BodyFrameCount(view) - 1; f >= 0; --f) {
+        CTextObj* frame = BodyFrame(view, f);
+        if (frame && frame->RowCount() > 0) return BodyPos(f, EndOf(*frame));
+    }
+    return BodyPos(0, 0, 0, 0);
+}
+
+void CTextTool::SelectAll(CTableView* view) {
+    if (!view) return;
+    ClearSelection(view, true);
+    const BodyPos start = BodyStart(view), end = BodyEnd(view);
+    Caret = end;
+    if (!(start < end)) {
+        UpdateCaret(view);
+        return;
+    }
+    Anchor = start;
+    PrevCaret = Caret;
+    UpdateHighlight(view, true);
+    view->HideCaret();
+    TakeTypingFormat(view);
 }
 
 void CTextTool::EditKey(CTableView* view, int key) {

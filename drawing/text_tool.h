@@ -129,6 +129,11 @@ public:
     // marked); the caret goes to its start. False without one.
     bool DeleteBodySelection(CTableView* view);
 
+    // Command 57642: the whole body text becomes the selection (from the
+    // first caret position to the end of the last frame with rows),
+    // highlighted, the caret hidden.
+    void SelectAll(CTableView* view);
+
     // The character format the format commands read: the run at the
     // normalised start of the selection, or TypingFormat without one.
     CharFormat CommandFormat(CTableView* view) const;
@@ -161,6 +166,15 @@ private:
     // End, Home and the arrows in the caret frame, on into the frame before
     // or after at the frame boundaries.
     void MoveCaret(CTableView* view, int key);
+    // Page Up / Page Down: the caret moves row by row, across frames, until
+    // it stands a window's height above or below where it was.
+    void MoveCaretByScreen(CTableView* view, bool down);
+    // Ctrl+Home / Ctrl+End: the start of the body text, or the end of its
+    // last frame with rows.
+    BodyPos BodyStart(CTableView* view) const;
+    BodyPos BodyEnd(CTableView* view) const;
+    // The caret's point on the desk (pixels), and its row height there.
+    Rect CaretDeskRect(CTableView* view) const;
     // Backspace, Delete, Tab and Enter in the caret frame; Backspace and
     // Delete repeat in the previous / next frame at the boundaries.
     void EditKey(CTableView* view, int key);

@@ -1076,7 +1076,8 @@ void MainWindow::NewDocument() {
     if (!state_.documentPath.isEmpty()) CloseCompanionDatabase();
     state_.documentPath.clear();
     fileDialog_.setFileName(QString());
-    component_->NewBlankDocument();
+    // The question above stands for the component's own: the user is asked once.
+    component_->NewBlankDocument(false);
     DatabaseControlsOff();
     setWindowTitle(kCaptionAfterNew);
 }

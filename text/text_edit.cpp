@@ -5,6 +5,7 @@
 #include "text/text_edit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -649,23 +650,46 @@ EditEdge CTextObj::OnKeyDown(CTableView* view, int key) {
             if (!HasSelection()) Anchor = Caret;
             return EditEdge::Done;
         case kVkEnd:
-        case kVkHome:
+        case kVkHome: {
+            // Shift keeps Anchor (a selection from where the caret stood);
+            // Ctrl goes to the start or end of the whole text.
             if (!shift) ClearSelection(view, true);
+            if (shift && Anchor.IsNone()) Anchor = Caret;
+            const bool ctrl = KeyDown(view, KeyState::Control);
             if (key == kVkEnd)
-                CaretRowEnd(view);
+                ctrl ? CaretToTextEnd(view) : CaretRowEnd(view);
             else
-                CaretRowStart(view);
+                ctrl ? CaretToTextStart(view) : CaretRowStart(view);
             break;
+        }
         case kVkLeft:
         case kVkRight:
         case kVkUp:
         case kVkDown:
             if (!shift) ClearSelection(view, true);
+            if (shift && Anchor.IsNone()) Anchor = Caret;
             result = key == kVkLeft    ? CaretLeft(view)
                      : key == kVkRight ? CaretRight(view)
                      : key == kVkUp    ? CaretUp(view)
                                        : CaretDown(view);
             break;
+        case kVkPrior:
+        case kVkNext: {
+            // A screen up or down: row by row until the caret has moved the
+            // height of the window (or reached the first or last row).
+            if (Content.Rows.empty()) return EditEdge::Ignored;
+            if (!shift) ClearSelection(view, true);
+            if (shift && Anchor.IsNone()) Anchor = Caret;
+            ObjectView* v = OV(view);
+            const int screen = v && v->Host() ? v->ToUnits(v->Host()->ClientSize().cy) : 0;
+            const int startY = PointFromPos(Caret).y;
+            while (true) {
+                const int row = Caret.Row;
+                (void)(key == kVkPrior ? CaretUp(view) : CaretDown(view));
+                if (Caret.Row == row || std::abs(PointFromPos(Caret).y - startY) >= screen) break;
+            }
+            break;
+        }
         case kVkDelete: {
             if (Content.Rows.empty()) return EditEdge::Ignored;
             if (HasSelection()) {
@@ -1077,6 +1101,17 @@ bool ToggleDeleteLine(CTableView* view, CTextObj& obj) {
 bool ToggleCharEffect(CTableView* view, CTextObj& obj, int effect) {
     return ApplyCharCommand(view, obj, kAttrCharEffect,
                             ToggledEffect(CommandFormat(obj).CharEffect, effect));
+}
+
+bool SelectAllText(CTableView* view, CTextObj& obj) {
+    if (!obj.IsEditing() || obj.Content.Rows.empty()) return false;
+    obj.SetCaretByte(0);
+    obj.Anchor = obj.Caret;
+    obj.SetCaretByte(obj.TotalBytes());
+    obj.PrevCaret = obj.Caret;
+    obj.Invalidate(view, false);
+    obj.UpdateCaret(view);
+    return obj.HasSelection();
 }
 
 bool ApplyParaCommand(CTableView* view, CTextObj& obj, int id, int value) {

@@ -57,6 +57,11 @@ bool ToggleCharEffect(CTableView* view, CTextObj& obj, int effect);
 // (DefaultFormat without a selection), or the first run's.
 const CharFormat& CommandFormat(const CTextObj& obj);
 
+// Selects the whole text of an edited object (Anchor at its first caret
+// position, Caret after its last cell), repaints it and hides the caret.
+// False for an object without rows or not being edited.
+bool SelectAllText(CTableView* view, CTextObj& obj);
+
 // A paragraph-format command (alignment, line space, first-line indent,
 // vertical alignment) through the paragraph setters, with undo recorded.
 bool ApplyParaCommand(CTableView* view, CTextObj& obj, int id, int value);

@@ -345,17 +345,19 @@ TEST_F(ComponentTest, PressesTypingDeleteAndCutAskForFreshCommandStates) {
     QTest::mouseMove(view, inside + QPoint(5, 5));
     QTest::mouseMove(view, inside);
     EXPECT_EQ(idle.count(), 0);  // moves only move the rulers' markers
+    // The left press and its release (a drag may have selected text).
     QTest::mouseClick(view, Qt::LeftButton, {}, inside);
-    EXPECT_EQ(idle.count(), 1);
-    QTest::mouseClick(view, Qt::RightButton, {}, inside);
     EXPECT_EQ(idle.count(), 2);
-    QTest::keyClick(view, Qt::Key_A);  // a typed character
+    QTest::mouseClick(view, Qt::RightButton, {}, inside);
     EXPECT_EQ(idle.count(), 3);
+    QTest::keyClick(view, Qt::Key_A);  // a typed character
+    EXPECT_EQ(idle.count(), 4);
+    // Every command the component carries out.
     component->Delete();
     component->Cut();
-    EXPECT_EQ(idle.count(), 5);
+    EXPECT_EQ(idle.count(), 6);
     component->Copy();
-    EXPECT_EQ(idle.count(), 5);
+    EXPECT_EQ(idle.count(), 7);
 }
 
 TEST_F(ComponentTest, TheMenuFileIsANamedPropertyOfTheControl) {

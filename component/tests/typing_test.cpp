@@ -132,9 +132,9 @@ TEST_F(TypingTest, LatinChineseEnterBackspaceAndArrows) {
     EXPECT_EQ(Text(), "ab中文|cd");
     QTest::keyClick(view, Qt::Key_Backspace);
     EXPECT_EQ(Text(), "ab中文|c");
-    // Left twice (Shift held does not extend the body selection) and type.
-    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
+    // Left twice and type.
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Left);
     QTest::keyClicks(view, QStringLiteral("x"));
     EXPECT_EQ(Text(), "ab中文x|c");
     // Backspace at the start of a paragraph joins it with the previous one.
@@ -247,17 +247,17 @@ TEST_F(TypingTest, TypingIntoATextBox) {
     made->SetAboveText();
     auto* box = static_cast<CTextObj*>(engine->CurrentPage()->AddObject(std::move(made)));
     const Point inside{at.x + 100, at.y + 100};
-    // Menus and toolbars hear of every press and every keystroke.
+    // Menus and toolbars hear of every press, release and keystroke.
     QSignalSpy states(component.get(), &DocumentComponent::commandStatesChanged);
     // The first click selects the box, the second starts editing it.
     ClickAt(view, inside);
-    EXPECT_EQ(states.count(), 1);
+    EXPECT_EQ(states.count(), 2);
     ASSERT_EQ(engine->Selection().size(), 1u);
     EXPECT_FALSE(box->IsActive());
     ClickAt(view, inside);
     ASSERT_TRUE(box->IsActive());
     QTest::keyClicks(view, QStringLiteral("ab"));
-    EXPECT_EQ(states.count(), 4);
+    EXPECT_EQ(states.count(), 6);
     Commit(QStringLiteral("中"));
     QTest::keyClick(view, Qt::Key_Return);
     QTest::keyClicks(view, QStringLiteral("cd"));

@@ -49,6 +49,7 @@ protected:
         for (int i = 0; i < 400; ++i) text += static_cast<char>('a' + i % 26);
         Frame(0)->SetText(view_, GbkString::FromBytes(text));
         Frame(0)->Reflow(view_, 0);
+        view_->UpdateScrollSize();  // the pages the flow added are arranged
         ASSERT_GT(Frame(1)->TotalBytes(), 0)
             << Frame(0)->RowCount() << " rows, frame " << Frame(0)->GetRect().Height();
         ASSERT_GT(Frame(2)->TotalBytes(), 0);
@@ -255,6 +256,7 @@ TEST_F(TextToolTest, ClickInsideTheSelectionClearsItAndKeepsTheCaret) {
 TEST_F(TextToolTest, DoubleClickSelectsAWordThatMovingDoesNotChange) {
     Frame(0)->SetText(view_, GbkString::FromBytes("abc123 xyz"));
     Frame(0)->Reflow(view_, 0);
+    view_->UpdateScrollSize();
     const Point onB = DeskAt(AtByte(0, 2));
     view_->OnLButtonDown(kMkLButton, onB);
     view_->OnLButtonUp(0, onB);

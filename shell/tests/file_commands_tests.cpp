@@ -163,7 +163,7 @@ TEST_F(ShellTest, SaveAsOntoANameWithADatabaseMovesThatDatabaseToTheTrash) {
     EXPECT_EQ(ReadWholeFile(root + "/c.vdb", 100).value_or(""), "kept database");
 }
 
-TEST_F(ShellTest, NewAfterNoIsAskedOnceMoreByTheComponent) {
+TEST_F(ShellTest, NewAfterNoIsAskedOnceOnly) {
     const QString a = MakeDocumentFile("a.vwd");
     MainWindow& w = Start({a});
     MakeModified(state_, w);
@@ -173,10 +173,9 @@ TEST_F(ShellTest, NewAfterNoIsAskedOnceMoreByTheComponent) {
     w.Button(0, 0)->trigger();
     EXPECT_EQ(CountMessages(kModifiedQuestion), 1);
     EXPECT_EQ(state_.MayCloseAnswer, 1);
-    ASSERT_EQ(componentPrompter_.count(), 1u) << componentPrompter_.Log();
-    EXPECT_EQ(Utf8(componentPrompter_.last().text), kComponentQuestion);
-    EXPECT_EQ(componentPrompter_.last().icon, MsgIcon::Question);
-    EXPECT_EQ(componentPrompter_.last().buttons, MsgButtons::YesNo);
+    // The shell's answer stands for the component's question.
+    EXPECT_EQ(componentPrompter_.count(), 0u) << componentPrompter_.Log();
+    EXPECT_EQ(CountMessages(kComponentQuestion), 0);
     EXPECT_FALSE(w.Component()->IsModified());
     EXPECT_TRUE(state_.documentPath.isEmpty());
     EXPECT_TRUE(w.Dialog().fileName().isEmpty());
@@ -189,11 +188,11 @@ TEST_F(ShellTest, NewAfterNoIsAskedOnceMoreByTheComponent) {
         EXPECT_FALSE(w.Button(2, button)->isEnabled()) << button;
     EXPECT_FALSE(w.MenuItem(QStringLiteral("首记录(&P)"))->isEnabled());
 
-    // Cancel in the shell's question stops New before the component asks.
+    // Cancel in the shell's question stops New.
     MakeModified(state_, w);
     prompter_.Script({MsgAnswer::Cancel});
     w.Button(0, 0)->trigger();
-    EXPECT_EQ(componentPrompter_.count(), 1u);
+    EXPECT_EQ(componentPrompter_.count(), 0u);
     EXPECT_TRUE(w.Component()->IsModified());
 }
 

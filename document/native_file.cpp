@@ -17,7 +17,7 @@ namespace {
 constexpr int kVersion = 2005;
 // Every version of the format counts from 2000, as the class schemas do.
 constexpr int kFirstVersion = 2000;
-constexpr int kMsgPasswordNeeded = 41901;
+constexpr int kMsgPasswordNeeded = 41725;
 constexpr int kMsgTooNew = 41654;
 constexpr int kMsgPasswordCaption = 41669;
 constexpr int kMsgWrongPassword = 41668;

@@ -42,7 +42,7 @@ GbkString NativeBannerText();
 // "MaxDocumentMB" of section "Settings" (default 1024) in bytes. Files past
 // it are refused with kMsgTooLarge before anything is read.
 inline constexpr int kDefaultMaxDocumentMB = 1024;
-inline constexpr int kMsgTooLarge = 41900;
+inline constexpr int kMsgTooLarge = 41724;
 std::uint64_t MaxDocumentBytes(const AppProfile* profile);
 
 // The message of a file that cannot be opened or saved, chosen from the error
@@ -66,7 +66,7 @@ void WriteDocumentRecord(const CVorelData& doc, Archive& ar);
 // Reads the document record into `doc` (reset first). `password` is the
 // candidate open password; with `ask` a missing or wrong one is asked for
 // through services.dialogs (Cancel fails without a message). Without asking,
-// a missing password fails with kPasswordNeeded and message 41901, a wrong
+// a missing password fails with kPasswordNeeded and message 41725, a wrong
 // one with kPasswordWrong and "密码错误!" (41668). On failure the document is
 // reset to a new one.
 NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& password, bool ask,

@@ -676,6 +676,13 @@ UploadResult FtpUpload(const std::string& server, const std::string& user,
     return result;
 }
 
+std::string AddressForDisplay(std::string_view address) {
+    std::string text(TrimAscii(address));
+    if (StartsWithIgnoringCase(text, "ftp:") && !StartsWithIgnoringCase(text, "ftp://"))
+        text = "ftp://" + text.substr(4);
+    return StripUrlCredentials(std::move(text));
+}
+
 ScopedTempFile::~ScopedTempFile() {
     if (!path_.empty()) unlink(path_.c_str());
 }

@@ -106,6 +106,9 @@ UploadResult FtpUpload(const std::string& server, const std::string& user,
                        const std::string& password, const std::string& localPath,
                        const std::string& remoteName);
 
+// The address as it may be shown: without the login it may carry.
+std::string AddressForDisplay(std::string_view address);
+
 // Removes the file it holds when it ends (a downloaded temporary file).
 class ScopedTempFile {
 public:

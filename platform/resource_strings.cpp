@@ -133,9 +133,11 @@ constexpr Entry kStrings[] = {
     {41710, "分"},
     {41711, "秒"},
     {41723, "Vorel文件(*.vrl)|*.vrl||"},
-    // The program's own messages for files it refuses.
-    {41900, "文件太大，无法打开！"},
-    {41901, "该文档设有打开密码，请输入密码后再打开！"},
+    // A file too large for a document: past the MaxDocumentMB limit, more
+    // paragraphs than allowed, or more than the memory holds.
+    {41724, "文件太大，超出了文档的容量限度，不能打开!"},
+    // An open password is needed and nobody may be asked for it.
+    {41725, "该文档设有打开密码，请输入密码后再打开！"},
     {61697, "打开文档失败。"},
     {61698, "保存文档失败。"},
     {61706, "没有足够的内存执行操作。"},

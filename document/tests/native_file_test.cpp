@@ -140,9 +140,9 @@ TEST_F(NativeFileTest, FilesPastTheSizeLimitOrNotDocumentsAreRefusedBeforeTheyAr
         int messageId;
         ErrorCode code;
     } cases[] = {
-        {"3 GiB, default limit", sparse, std::nullopt, 41900, ErrorCode::kTooLarge},
-        {"1 MiB + 1, limit 1 MB", small, 1, 41900, ErrorCode::kTooLarge},
-        {"a limit of 0 means the default", sparse, 0, 41900, ErrorCode::kTooLarge},
+        {"3 GiB, default limit", sparse, std::nullopt, 41724, ErrorCode::kTooLarge},
+        {"1 MiB + 1, limit 1 MB", small, 1, 41724, ErrorCode::kTooLarge},
+        {"a limit of 0 means the default", sparse, 0, 41724, ErrorCode::kTooLarge},
         // Within a raised limit: the first bytes alone refuse it.
         {"2 GiB that is no document", sparseJunk, 4096, 61728, ErrorCode::kBadFormat},
     };
@@ -154,7 +154,7 @@ TEST_F(NativeFileTest, FilesPastTheSizeLimitOrNotDocumentsAreRefusedBeforeTheyAr
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.code, c.code) << r.detail;
         EXPECT_EQ(r.messageId, c.messageId);
-        if (c.messageId == 41900) EXPECT_EQ(r.message, Gbk("文件太大，无法打开！"));
+        if (c.messageId == 41724) EXPECT_EQ(r.message, Gbk("文件太大，超出了文档的容量限度，不能打开!"));
         ExpectUntouched();
     }
     // Reading any of them whole would have taken gigabytes.

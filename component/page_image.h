@@ -19,9 +19,9 @@ QImage RenderPageImage(CTableView& view, int index, int scalePercent, int dpi, b
 // pixels) whatever the path's extension; false when it cannot be written.
 bool WriteWindowsBitmap(const QImage& image, const QString& path);
 
-// Writes the image as PNG with the fastest zlib setting: a page of text
-// compresses nearly as well at level 1 as at the default and in a fraction of
-// the time. False when it cannot be written.
+// Writes the image as PNG, fast: unfiltered rows at zlib level 1, greyscale
+// when every pixel is grey (a page of black text), else RGB; an image with
+// an alpha channel keeps it. False when it cannot be written.
 bool WritePngImage(const QImage& image, const QString& path);
 
 }  // namespace corvane

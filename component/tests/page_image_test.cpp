@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "component/component_private.h"
 #include "component/frame_widget.h"
 #include "component/headless.h"
+#include "component/page_image.h"
 #include "component/ruler.h"
 #include "component/tests/headless_run.h"
 #include "component/tests/test_app.h"
@@ -186,6 +189,51 @@ TEST_F(PageImageTest, HeadlessWritesOneImagePerPageOfTheFirstWorksheet) {
                                       Path("new/folder").toStdString(), doc.toStdString()});
     EXPECT_EQ(made.status, 0) << made.err;
     EXPECT_TRUE(QFile::exists(Path("new/folder/报告-2.png")));
+}
+
+// The PNG writer: a rendered page in greyscale, one with colour in RGB, an
+// image with transparency through Qt's writer; every one reads back pixel for
+// pixel, whatever the image's own format.
+TEST_F(PageImageTest, PngFilesReadBackPixelForPixel) {
+    QImage page = RenderPageImage(View(), 0, 100, 96, false);
+    ASSERT_FALSE(page.isNull());
+    {
+        QPainter painter(&page);
+        painter.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 20));
+        painter.drawText(QPoint(80, 120), QStringLiteral("页面图像 page image"));
+    }
+    QImage colour = page.copy();
+    {
+        QPainter painter(&colour);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(200, 32, 42), 5));
+        painter.drawEllipse(QRect(300, 500, 160, 160));
+    }
+    QImage clear(64, 48, QImage::Format_ARGB32);
+    clear.fill(QColor(10, 200, 30, 100));
+    const struct {
+        const char* name;
+        QImage image;
+        bool grey;
+    } cases[] = {
+        {"grey.png", page, true},
+        {"colour.png", colour, false},
+        {"rgb888.png", colour.convertToFormat(QImage::Format_RGB888), false},
+        {"alpha.png", clear, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WritePngImage(c.image, Path(c.name)));
+        QImageReader reader(Path(c.name), "PNG");
+        const QImage back = reader.read();
+        ASSERT_FALSE(back.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(back.isGrayscale() && back.format() == QImage::Format_Grayscale8, c.grey);
+        const QImage::Format f =
+            c.image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+        EXPECT_EQ(back.convertToFormat(f), c.image.convertToFormat(f));
+    }
+    EXPECT_FALSE(WritePngImage(page, Path("no-such-folder/page.png")));
+    EXPECT_FALSE(WritePngImage(QImage(), Path("null.png")));
 }
 
 // The real program without a display makes its own offscreen application.

@@ -6,8 +6,9 @@ BUILD_DIR := build/$(PRESET)
 PACKAGES := $(shell grep -v '^\s*\#' packages.txt | grep -v '^\s*$$')
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench fuzz format lint clean
+.PHONY: all deps configure build run test install bench fuzz format lint clean
 
 all: build
 
@@ -32,6 +33,11 @@ run: build
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# The program, its resources and the desktop files under PREFIX (DESTDIR is
+# honoured for packaging).
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: deps
 	cmake --preset release && cmake --build --preset release -j $(JOBS) && \

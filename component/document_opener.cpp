@@ -5,12 +5,16 @@
 
 #include "document/native_file.h"
 #include "document/vorel_data.h"
+#include "platform/files.h"
+#include "platform/resource_strings.h"
 #include "text/document_layout.h"
 #include "text/text_import.h"
 
 namespace corvane {
 
 namespace {
+
+constexpr int kMsgCannotOpenText = 41550;  // "打不开文件!"
 
 GbkString Quoted(const char* before, const std::string& path, const char* after) {
     return Gbk(before) + GbkString::FromUtf8(path) + Gbk(after);
@@ -53,11 +57,34 @@ bool DocumentOpener::IsKnownExtension(const std::string& ext) {
 OpenResult DocumentOpener::Open(CVorelData& doc, const std::string& path, const GbkString& password,
                                 bool askForPassword, const FtpCredentials& ftpLogin) const {
     if (ClassifyAddress(path) != AddressKind::kLocal) {
-        DownloadResult download = DownloadToTempFile(path, ftpLogin);
+        const OpenLimits limits = ReadOpenLimits(profile_);
+        DownloadOptions options;
+        options.maxBytes = limits.maxDocumentBytes;
+        options.minBytesPerSecond = limits.minDownloadBytesPerSecond;
+        options.minRateSeconds = limits.minDownloadRateSeconds;
+        if (progress_) options.progress = progress_(AddressForDisplay(path));
+        DownloadResult download = DownloadToTempFile(path, ftpLogin, options);
+        options.progress = nullptr;  // a progress dialog goes with the download
         if (!download.ok) {
-            GbkString error = GbkString::FromUtf8(download.error);
-            if (error.empty()) error = Quoted("不能下载“", path, "”。");
-            return {false, error};
+            OpenResult failed;
+            switch (download.failure) {
+                case NetFailure::kCancelled:
+                    failed.code = ErrorCode::kCancelled;  // the user knows
+                    return failed;
+                case NetFailure::kTooLarge:
+                    failed.code = ErrorCode::kTooLarge;
+                    failed.error = ResString(kMsgTooLarge);
+                    return failed;
+                case NetFailure::kTooSlow:
+                    failed.code = ErrorCode::kTooSlow;
+                    break;
+                default:
+                    failed.code = ErrorCode::kNetwork;
+                    break;
+            }
+            failed.error = GbkString::FromUtf8(download.error);
+            if (failed.error.empty()) failed.error = Quoted("不能下载“", path, "”。");
+            return failed;
         }
         // The download keeps the address's extension, so it dispatches as the
         // address would; the file goes when this scope ends, however it ends.
@@ -77,20 +104,47 @@ OpenResult DocumentOpener::Open(CVorelData& doc, const std::string& path, const 
     return result;
 }
 
+OpenLimits ReadOpenLimits(const AppProfile* profile) {
+    OpenLimits limits;
+    limits.maxDocumentBytes = MaxDocumentBytes(profile);
+    if (!profile) return limits;
+    // Values that are no rate or time at all fall back to the defaults.
+    int rate = profile->GetInt("Settings", "MinDownloadRate", 1024);
+    int seconds = profile->GetInt("Settings", "MinDownloadRateTime", 30);
+    if (rate >= 0) limits.minDownloadBytesPerSecond = static_cast<std::uint64_t>(rate);
+    if (seconds > 0) limits.minDownloadRateSeconds = seconds;
+    return limits;
+}
+
 void InstallEngineReaders(DocumentOpener& opener, EngineServices services) {
+    opener.SetProfile(services.profile);
     DocumentReader native = [services](CVorelData& doc, const std::string& path,
                                        const GbkString& password, bool ask) {
         NativeResult result = OpenNative(doc, path, password, ask, services);
         // Rows are laid out again with this machine's fonts.
         if (result.ok) LayoutDocumentTexts(doc);
-        return OpenResult{result.ok, result.message, result.icon};
+        OpenResult out{result.ok, result.message, result.icon};
+        out.code = result.code;
+        return out;
     };
     opener.SetReader("vwd", native);
     opener.SetReader("vrl", native);
-    opener.SetReader("txt", [](CVorelData& doc, const std::string& path, const GbkString&, bool) {
-        TextImportResult result = ImportText(doc, path);
-        return OpenResult{result.ok, result.message, result.icon};
-    });
+    opener.SetReader(
+        "txt", [services](CVorelData& doc, const std::string& path, const GbkString&, bool) {
+            // Refused before the importer reads anything: not a regular file (a
+            // FIFO would block), or more than the importer or the setting allows.
+            Result<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+            const std::uint64_t limit =
+                std::min<std::uint64_t>(MaxDocumentBytes(services.profile), kMaxTextImportBytes);
+            if (!file || file->size() > limit) {
+                OpenResult refused;
+                refused.code = file ? ErrorCode::kTooLarge : file.error().code;
+                refused.error = ResString(file ? kMsgTooLarge : kMsgCannotOpenText);
+                return refused;
+            }
+            TextImportResult result = ImportText(doc, path);
+            return OpenResult{result.ok, result.message, result.icon};
+        });
 }
 
 bool WriteNativeFile(const CVorelData& doc, const std::string& path, GbkString& error) {

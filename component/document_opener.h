@@ -6,14 +6,17 @@
 // without a reader fails with the document untouched.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
 #include "document/engine_services.h"
+#include "document/native_file.h"
 #include "platform/gbk_string.h"
 #include "platform/net.h"
 #include "platform/prompter.h"
+#include "platform/result.h"
 
 namespace corvane {
 
@@ -27,7 +30,27 @@ struct OpenResult {
     // failed native read leaves a new document). A failed download or a
     // format without a reader leaves it as it was.
     bool readerRan = false;
+    // What failed: kPasswordNeeded and kPasswordWrong for the open password,
+    // kTooLarge, kTooSlow, kCancelled, kNotRegularFile, ...; kFailed when
+    // nothing more is known. Unused on success.
+    ErrorCode code = ErrorCode::kFailed;
 };
+
+// The limits of an open, from the component's profile (section "Settings"):
+// "MaxDocumentMB" (default 1024) bounds a local file and a download alike; a
+// download that stays below "MinDownloadRate" bytes a second (default 1024)
+// over "MinDownloadRateTime" seconds (default 30) is abandoned.
+struct OpenLimits {
+    std::uint64_t maxDocumentBytes = std::uint64_t{kDefaultMaxDocumentMB} << 20;
+    std::uint64_t minDownloadBytesPerSecond = 1024;
+    long minDownloadRateSeconds = 30;
+};
+OpenLimits ReadOpenLimits(const AppProfile* profile);
+
+// Makes the progress watcher of one download of `address` (shown without its
+// login); the component's shows a dialog with Cancel when a download takes
+// long. The watcher lives as long as the download.
+using DownloadProgressFactory = std::function<DownloadProgress(const std::string& address)>;
 
 // Reads `path` into the document. A reader must leave the document as it was
 // when it fails. `password` is the candidate open password; `askForPassword`
@@ -46,6 +69,11 @@ public:
     // Installs the reader for one lower-case extension ("vwd").
     void SetReader(const std::string& extension, DocumentReader reader);
     bool HasReader(const std::string& extension) const;
+    // The profile the limits are read from at every open (nullptr: the
+    // defaults). Not owned.
+    void SetProfile(const AppProfile* profile) { profile_ = profile; }
+    // Watches every download (empty: none).
+    void SetDownloadProgress(DownloadProgressFactory factory) { progress_ = std::move(factory); }
 
     // Dispatches by extension. The foreign formats (txt, rtf, xst, xml, doc)
     // mark the document imported on success. A web or FTP address is first
@@ -53,7 +81,9 @@ public:
     // login of its own uses `ftpLogin`; an empty user is anonymous), which is
     // dispatched by the address's extension and removed afterwards in every
     // case; a failed download leaves the document untouched and its error text
-    // as the message. The caller records the address as the document's path.
+    // as the message (a download past the size limit is stopped when it passes
+    // it; one the user cancelled has no message). The caller records the
+    // address as the document's path.
     OpenResult Open(CVorelData& doc, const std::string& path, const GbkString& password,
                     bool askForPassword, const FtpCredentials& ftpLogin = {}) const;
 
@@ -62,10 +92,14 @@ public:
 
 private:
     std::map<std::string, DocumentReader> readers_;
+    const AppProfile* profile_ = nullptr;
+    DownloadProgressFactory progress_;
 };
 
 // Installs the readers the engine provides: the native archive for vwd and
-// vrl, the plain-text importer for txt.
+// vrl, the plain-text importer for txt (a regular file within the size
+// limits, else "打不开文件!" or "文件太大，无法打开！"), and the profile of
+// `services` for the limits.
 void InstallEngineReaders(DocumentOpener& opener, EngineServices services);
 
 // Writes the native archive to `path`; the message of a failure (empty on

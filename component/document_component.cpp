@@ -11,7 +11,6 @@
 #include "component/component_interface.h"
 #include "component/component_private.h"
 #include "component/context_menu.h"
-#include "component/download_progress.h"
 #include "component/emend_dialog.h"
 #include "component/font_sizes.h"
 #include "component/frame_widget.h"
@@ -62,7 +61,6 @@ ComponentPrivate::ComponentPrivate(DocumentComponent* control)
       profile(std::make_unique<RegistryProfile>(RegistryStore::ForCurrentUser())),
       document(EngineServices{&prompter, &dialogs, &clipboard, profile.get()}) {
     InstallEngineReaders(opener, Services());
-    opener.SetDownloadProgress(DownloadProgressDialogs(control));
     writer = [this](const std::string& path) {
         NativeResult result = WriteNative(document, path);
         if (result.ok) return true;
@@ -1262,14 +1260,14 @@ void ITable::SetFieldNames(const QString& names) const {
 QString ITable::GetCellText(const QString& alias) const {
     auto* c = Check();
     if (!c) return QString();
-    // No table can be placed on a page in this build: no cell has the alias.
+    // This build does not work with table cells: nothing is read.
     return QString();
 }
 
 void ITable::SetCellText(const QString& alias, const QString& text) const {
     auto* c = Check();
     if (!c) return;
-    // No table can be placed on a page in this build: no cell has the alias.
+    // This build does not work with table cells: nothing changes.
 }
 
 void ITable::SetCellKind(const QString& alias, int kind) const {
@@ -1281,7 +1279,7 @@ bool ITable::SetCellVerticalAlign(const QString& alias, int value) const {
     auto* c = Check();
     if (!c) return false;
     if (value < 0 || value > 2) return false;
-    return false;  // no table can be placed on a page in this build
+    return false;  // this build does not work with table cells
 }
 
 // ---------------------------------------------------------------------- IEmend

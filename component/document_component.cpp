@@ -11,6 +11,7 @@
 #include "component/component_interface.h"
 #include "component/component_private.h"
 #include "component/context_menu.h"
+#include "component/download_progress.h"
 #include "component/emend_dialog.h"
 #include "component/font_sizes.h"
 #include "component/frame_widget.h"
@@ -61,6 +62,7 @@ ComponentPrivate::ComponentPrivate(DocumentComponent* control)
       profile(std::make_unique<RegistryProfile>(RegistryStore::ForCurrentUser())),
       document(EngineServices{&prompter, &dialogs, &clipboard, profile.get()}) {
     InstallEngineReaders(opener, Services());
+    opener.SetDownloadProgress(DownloadProgressDialogs(control));
     writer = [this](const std::string& path) {
         NativeResult result = WriteNative(document, path);
         if (result.ok) return true;

@@ -132,9 +132,11 @@ std::unique_ptr<CBasicObj> CBasicObj::RemoveChild(CTableView* view, CBasicObj* c
         if (children_[i].get() == child) {
             std::unique_ptr<CBasicObj> taken = std::move(children_[i]);
             children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
-            selectedChildren_.erase(
-                std::remove(selectedChildren_.begin(), selectedChildren_.end(), child),
-                selectedChildren_.end());
+            if (selectedChildren_) {
+                auto& selected = *selectedChildren_;
+                selected.erase(std::remove(selected.begin(), selected.end(), child),
+                               selected.end());
+            }
             if (formerIndex) *formerIndex = static_cast<int>(i);
             return taken;
         }
@@ -143,7 +145,7 @@ std::unique_ptr<CBasicObj> CBasicObj::RemoveChild(CTableView* view, CBasicObj* c
 }
 
 std::vector<std::unique_ptr<CBasicObj>> CBasicObj::RemoveAllChildren() {
-    selectedChildren_.clear();
+    selectedChildren_.reset();
     std::vector<std::unique_ptr<CBasicObj>> taken = std::move(children_);
     children_.clear();
     return taken;

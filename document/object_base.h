@@ -315,7 +315,10 @@ public:
                                                    int* formerIndex = nullptr);
     // Empties the child list; the children are handed back in order.
     virtual std::vector<std::unique_ptr<CBasicObj>> RemoveAllChildren();
-    std::vector<CBasicObj*>& SelectedChildren() { return selectedChildren_; }
+    std::vector<CBasicObj*>& SelectedChildren() {
+        if (!selectedChildren_) selectedChildren_ = std::make_unique<std::vector<CBasicObj*>>();
+        return *selectedChildren_;
+    }
 
     // --- plain fields -------------------------------------------------------
     int GetPageIndex() const { return pageIndex_; }
@@ -332,17 +335,20 @@ protected:
     // Clone support: copies the base fields and clones the children into `to`.
     void CloneBaseInto(CBasicObj& to) const;
 
+    // Ordered so that no field leaves a gap before the next: every row and
+    // run of a text is an object too.
     Rect rect_;
     int active_ = 0;
-    int aboveText_ = 1;
     CBasicObj* parent_ = nullptr;
-    int pageIndex_ = 0;
     CTablePage* pageRef_ = nullptr;
-    std::int16_t wrapMode_ = 0;
+    int aboveText_ = 1;
+    int pageIndex_ = 0;
     int wrapLeft_ = 25, wrapTop_ = 0, wrapRight_ = 25, wrapBottom_ = 0;
     int lockState_ = kUnlocked;
     int noPrint_ = 0;
-    std::vector<CBasicObj*> selectedChildren_;          // not owning
+    std::int16_t wrapMode_ = 0;
+    // Not owning; made when something first selects inside the object.
+    std::unique_ptr<std::vector<CBasicObj*>> selectedChildren_;
     std::vector<std::unique_ptr<CBasicObj>> children_;  // owning
 };
 

@@ -9,12 +9,68 @@
 
 namespace corvane {
 
-// The default face name, converted once: a format is made for every run read.
-static const GbkString& DefaultFontName() {
-    static const GbkString name = Gbk("宋体");
+const GbkString& SharedGbk::Empty() {
+    static const GbkString empty;
+    return empty;
+}
+
+namespace {
+// The texts made last on this thread, each with a reference of its own: the
+// runs read from one file, or cut from one run, mostly name the same few
+// faces and instructions, and then share one copy.
+struct RecentTexts {
+    static constexpr std::size_t kSize = 8;
+    std::array<SharedGbk, kSize> texts;
+    std::size_t next = 0;
+};
+thread_local RecentTexts t_recent;
+}  // namespace
+
+SharedGbk::SharedGbk(const GbkString& text) {
+    if (text.empty()) return;
+    if (text == DefaultFaceName().str()) {
+        node_ = DefaultFaceName().node_;
+        return;
+    }
+    for (const SharedGbk& t : t_recent.texts)
+        if (t.node_ && t.node_->text == text) {
+            node_ = t.node_;
+            Retain(node_);
+            return;
+        }
+    node_ = new Node{text};
+    t_recent.texts[t_recent.next] = *this;
+    t_recent.next = (t_recent.next + 1) % RecentTexts::kSize;
+}
+
+SharedGbk& SharedGbk::operator=(const SharedGbk& other) {
+    Retain(other.node_);
+    Release(node_);
+    node_ = other.node_;
+    return *this;
+}
+
+SharedGbk& SharedGbk::operator=(SharedGbk&& other) noexcept {
+    if (this != &other) {
+        Release(node_);
+        node_ = other.node_;
+        other.node_ = nullptr;
+    }
+    return *this;
+}
+
+// Made once and never counted: a format is made for every run read, and
+// nearly every one names this face.
+const SharedGbk& DefaultFaceName() {
+    static SharedGbk::Node node{Gbk("宋体"), {1}, false};
+    static const SharedGbk name = [] {
+        SharedGbk n;
+        n.node_ = &node;
+        return n;
+    }();
     return name;
 }
-CharFormat::CharFormat() : FontName(DefaultFontName()) {}
+CharFormat::CharFormat() : FontName(DefaultFaceName()) {}
 CharFormat::~CharFormat() = default;
 CharFormat::CharFormat(CharFormat&&) noexcept = default;
 CharFormat& CharFormat::operator=(CharFormat&&) noexcept = default;
@@ -86,6 +142,9 @@ void TakeColour(CAttribute* a, Colour& field) {
         field = c->Value;
     else if (auto* i = AsInt(a))
         field = static_cast<Colour>(i->Value);
+}
+void TakeString(CAttribute* a, SharedGbk& field) {
+    if (auto* s = AsString(a)) field = s->Value;
 }
 void TakeString(CAttribute* a, GbkString& field) {
     if (auto* s = AsString(a)) field = s->Value;

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "document/attribute.h"
 #include "platform/gbk_string.h"
@@ -49,6 +51,55 @@ enum AttributeId : std::uint16_t {
     kAttrInputList = 37,
 };
 
+// A text that many formats hold alike (a face name, an instruction): one
+// shared, unchanging copy behind a pointer, so that every run of a document
+// carries 8 bytes for its face instead of a string of its own. Reads as a
+// GbkString; assigning a text that was made a moment ago takes that copy.
+class SharedGbk {
+public:
+    SharedGbk() = default;
+    SharedGbk(const GbkString& text);  // NOLINT: reads and assigns as a GbkString
+    SharedGbk(const SharedGbk& other) : node_(other.node_) { Retain(node_); }
+    SharedGbk(SharedGbk&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
+    SharedGbk& operator=(const SharedGbk& other);
+    SharedGbk& operator=(SharedGbk&& other) noexcept;
+    SharedGbk& operator=(const GbkString& text) { return *this = SharedGbk(text); }
+    ~SharedGbk() { Release(node_); }
+
+    const GbkString& str() const { return node_ ? node_->text : Empty(); }
+    operator const GbkString&() const { return str(); }  // NOLINT
+    const std::string& bytes() const { return str().bytes(); }
+    const char* data() const { return str().data(); }
+    std::size_t size() const { return str().size(); }
+    bool empty() const { return str().empty(); }
+    std::string ToUtf8() const { return str().ToUtf8(); }
+
+    friend bool operator==(const SharedGbk& a, const SharedGbk& b) {
+        return a.node_ == b.node_ || a.str() == b.str();
+    }
+    friend bool operator==(const SharedGbk& a, const GbkString& b) { return a.str() == b; }
+    friend bool operator==(const GbkString& a, const SharedGbk& b) { return a == b.str(); }
+
+private:
+    struct Node {
+        GbkString text;
+        std::atomic<long> refs{1};
+        bool counted = true;  // false: lives as long as the program (the default face)
+    };
+    friend const SharedGbk& DefaultFaceName();
+    static const GbkString& Empty();
+    static void Retain(Node* n) {
+        if (n && n->counted) n->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void Release(Node* n) {
+        if (n && n->counted && n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete n;
+    }
+    Node* node_ = nullptr;  // nullptr: the empty text
+};
+
+// "宋体", the face of a fresh format.
+const SharedGbk& DefaultFaceName();
+
 // The character format of a run (and the typing format of a text object).
 // The inline object and the revision history are owned; copies clone them.
 struct CharFormat {
@@ -59,7 +110,7 @@ struct CharFormat {
     CharFormat(CharFormat&&) noexcept;
     CharFormat& operator=(CharFormat&&) noexcept;
 
-    GbkString FontName;                    // 1, "宋体"
+    SharedGbk FontName;                    // 1, "宋体"
     Colour FontColor = 0;                  // 3
     std::int32_t Weight = 400;             // 4
     std::int32_t Italic = 0;               // 5
@@ -68,7 +119,7 @@ struct CharFormat {
     std::int32_t DeleteLine = 0;           // 9
     std::int32_t WidthScale = 100;         // 10
     std::int32_t SenType = 0;              // 11
-    GbkString SenMacro;                    // 19
+    SharedGbk SenMacro;                    // 19
     std::unique_ptr<CBasicObj> FollowObj;  // 29
     Colour SenGroundColor = 0xFFFFFF;      // 32
     std::int32_t CharEffect = 0;           // 31

@@ -20,9 +20,11 @@ std::unique_ptr<CBasicObj> CSentence::Clone() const {
 
 void CSentence::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
-        stored_ = CharFormatAttributes(Format);
+        // The list lives while it is written: the archive marks each written
+        // attribute in the attribute itself, so nothing refers to it after.
+        const AttributeList stored = CharFormatAttributes(Format);
         ar.WriteRect(rect_);
-        ar.WriteObjectArray(stored_);
+        ar.WriteObjectArray(stored);
         ar.WriteString(Text);
         return;
     }
@@ -71,9 +73,9 @@ std::unique_ptr<CBasicObj> CTextRow::Clone() const {
 
 void CTextRow::Serialize(Archive& ar) {
     if (ar.IsStoring()) {
-        stored_ = ParaFormatAttributes(Para);
+        const AttributeList stored = ParaFormatAttributes(Para);
         ar.WriteRect(rect_);
-        ar.WriteObjectArray(stored_);
+        ar.WriteObjectArray(stored);
         ar.WriteObjectArray(Runs);
         return;
     }
@@ -98,9 +100,9 @@ void CTextRow::DumpFields(JsonWriter& json) const {
 
 void TextObjContent::Serialize(Archive& ar, CBasicObj* owner) {
     if (ar.IsStoring()) {
-        stored_ = TextObjFormatAttributes(ObjFormat);
+        const AttributeList stored = TextObjFormatAttributes(ObjFormat);
         ar.WriteObjectArray(Rows);
-        ar.WriteObjectArray(stored_);
+        ar.WriteObjectArray(stored);
         return;
     }
     if (!ar.ReadObjectArray(Rows)) return;

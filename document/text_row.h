@@ -14,6 +14,34 @@
 
 namespace corvane {
 
+// Per-cell x positions of a run, kept only once something measures them: a
+// run without them carries one pointer.
+class CellPositionCache {
+public:
+    CellPositionCache() = default;
+    CellPositionCache(const CellPositionCache& o)
+        : cells_(o.cells_ ? std::make_unique<std::vector<std::int32_t>>(*o.cells_) : nullptr) {}
+    CellPositionCache& operator=(const CellPositionCache& o) {
+        if (this != &o) *this = CellPositionCache(o);
+        return *this;
+    }
+    CellPositionCache(CellPositionCache&&) noexcept = default;
+    CellPositionCache& operator=(CellPositionCache&&) noexcept = default;
+
+    bool empty() const { return !cells_ || cells_->empty(); }
+    std::size_t size() const { return cells_ ? cells_->size() : 0; }
+    void clear() { cells_.reset(); }
+    void push_back(std::int32_t x) { Cells().push_back(x); }
+    std::int32_t operator[](std::size_t i) const { return (*cells_)[i]; }
+    std::vector<std::int32_t>& Cells() {
+        if (!cells_) cells_ = std::make_unique<std::vector<std::int32_t>>();
+        return *cells_;
+    }
+
+private:
+    std::unique_ptr<std::vector<std::int32_t>> cells_;
+};
+
 class CSentence final : public CBasicObj {
 public:
     static constexpr const char* kClassName = "CSentence";
@@ -37,17 +65,17 @@ public:
     // Two bytes per character: a GBK character, or c followed by 0.
     GbkString Text;
     CharFormat Format;
-    // Not stored: whether an empty run counts as a Latin run.
-    std::int32_t SingleByteHint = 0;
     // Not stored: per-cell x positions for drawing and hit-testing, filled by
     // whoever measures; emptied whenever the text or the format changes.
-    std::vector<std::int32_t> PositionCache;
+    CellPositionCache PositionCache;
     // Not stored: the width of the cells in 0.01 mm as the text engine's
     // layout found it while pouring the run, the byte count it holds for and
     // the layout it belongs to (the layout's own bookkeeping).
+    std::uint64_t LaidPass = 0;
     std::int32_t LaidWidth = 0;
     std::uint32_t LaidBytes = 0;
-    std::uint64_t LaidPass = 0;
+    // Not stored: whether an empty run counts as a Latin run.
+    std::int32_t SingleByteHint = 0;
 
     // --- cells --------------------------------------------------------------
     // Byte count of the cells (always even).
@@ -98,11 +126,6 @@ public:
     Colour GetBackColor() const override { return Format.SenGroundColor; }
     void SetFontNum(CTableView* v, int x) override { SetAttribute(v, kAttrFontNum, x); }
     int GetFontNum() const override { return Format.FontNum; }
-
-private:
-    // The storage form of Format, rebuilt on every save; kept with the run so
-    // that the archive's map of written objects stays valid while it writes.
-    mutable AttributeList stored_;
 };
 
 class CTextRow final : public CBasicObj {
@@ -120,13 +143,13 @@ public:
 
     std::vector<std::unique_ptr<CSentence>> Runs;
     CSentence* FirstRun = nullptr;  // run 0, refreshed after loading
-    ParaFormat Para;
-    // Not stored: 1 when a run was shifted to make room for a wrapped object.
-    std::int32_t Wrapped = 0;
     // Not stored, not copied: the text engine's stamp of a row its last
     // layout finished (0: none); a fingerprint of the row while the engine
     // checks the rows it keeps.
     std::uint64_t LayoutStamp = 0;
+    ParaFormat Para;
+    // Not stored: 1 when a run was shifted to make room for a wrapped object.
+    std::int32_t Wrapped = 0;
 
     // Run i, or nullptr outside 0 .. RunCount() - 1.
     CSentence* GetRun(int i) const;
@@ -144,9 +167,6 @@ public:
     void SetLineSpace(CTableView*, int v) override { Para.LineSpace = v; }
     int GetFirstLineIndent() const override { return Para.FirstLineIndent; }
     void SetFirstLineIndent(CTableView*, int v) override { Para.FirstLineIndent = v; }
-
-private:
-    mutable AttributeList stored_;
 };
 
 // What the record of a text object carries after its filled record: the rows
@@ -161,9 +181,6 @@ struct TextObjContent {
     TextObjContent Clone(CBasicObj* owner) const;
     // "ObjFormat" (the stored attribute list) and "Rows".
     void Dump(JsonWriter& json) const;
-
-private:
-    mutable AttributeList stored_;
 };
 
 // Registers CSentence and CTextRow (RegisterDocumentClasses calls it).

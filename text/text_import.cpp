@@ -1,12 +1,15 @@
 #include "text/text_import.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "document/vorel_data.h"
 #include "document/work_form.h"
+#include "platform/app_profile.h"
 #include "platform/paths.h"
 #include "platform/resource_strings.h"
 #include "text/body_flow.h"
@@ -19,6 +22,7 @@ namespace corvane {
 namespace {
 
 constexpr int kCannotOpenFile = 41550;
+constexpr int kDocumentTooLarge = 41724;
 
 // Cells handed to the layout per step: about four pages of Chinese text. A
 // step ends before a paragraph mark when one comes within kMaxStepBytes, so
@@ -55,6 +59,24 @@ TextImportResult CannotOpen() {
     failed.message = ResString(kCannotOpenFile);
     failed.icon = MsgIcon::Error;
     return failed;
+}
+
+TextImportResult TooLarge() {
+    TextImportResult failed;
+    failed.messageId = kDocumentTooLarge;
+    failed.message = ResString(kDocumentTooLarge);
+    failed.icon = MsgIcon::Error;
+    return failed;
+}
+
+// The paragraphs the cells make: one, and one more for every paragraph mark
+// after the first cell (a mark at the very start opens the first one).
+std::size_t ParagraphCount(const std::string& cells) {
+    if (cells.empty()) return 0;
+    std::size_t n = 1;
+    for (std::size_t i = 2; i + 1 < cells.size(); i += 2)
+        if (IsMarkAt(cells, i)) ++n;
+    return n;
 }
 
 bool StartsWith(const std::string& s, std::string_view prefix) {
@@ -170,8 +192,9 @@ GbkString TextFileToGbk(std::string bytes) {
     return GbkString(std::move(bytes));
 }
 
-void AppendBodyText(CTextObj& frame, const GbkString& text) {
-    const GbkString all = CellsFromPlainText(text);
+namespace {
+
+void AppendCells(CTextObj& frame, const GbkString& all) {
     const std::string& cells = all.bytes();
     const ParaFormat para = frame.DefaultPara;
     const CharFormat format = frame.DefaultFormat;
@@ -189,17 +212,48 @@ void AppendBodyText(CTextObj& frame, const GbkString& text) {
     }
 }
 
+}  // namespace
+
+void AppendBodyText(CTextObj& frame, const GbkString& text) {
+    AppendCells(frame, CellsFromPlainText(text));
+}
+
+int MaxDocumentParagraphs(const AppProfile* profile) {
+    const int value = profile ? profile->GetInt("Settings", "MaxDocumentParagraphs",
+                                                kDefaultMaxDocumentParagraphs)
+                              : kDefaultMaxDocumentParagraphs;
+    return value > 0 ? value : kDefaultMaxDocumentParagraphs;
+}
+
 TextImportResult ImportText(CVorelData& doc, const std::string& path) {
-    std::optional<std::string> bytes = ReadWholeFile(path, kMaxTextImportBytes);
-    if (!bytes) return CannotOpen();
-    doc.InitNew();
-    CWorkForm* form = doc.GetWorkForm(0);
-    auto* first = form ? dynamic_cast<CTextObj*>(form->GetBodyText(0)) : nullptr;
-    // Only when the text classes were never registered: the new document
-    // stays, but nothing is pretended to be imported.
-    if (!first) return CannotOpen();
-    AppendBodyText(*first, TextFileToGbk(std::move(*bytes)));
-    doc.SetModified(false);
+    // Everything is built in a document of its own and only then takes the
+    // place of the open one, so that a refusal, or memory running out half
+    // way, leaves the open document as it was.
+    try {
+        std::optional<std::string> bytes = ReadWholeFile(path, kMaxTextImportBytes);
+        if (!bytes) return CannotOpen();
+        const GbkString cells = CellsFromPlainText(TextFileToGbk(std::move(*bytes)));
+        const std::size_t limit =
+            static_cast<std::size_t>(MaxDocumentParagraphs(doc.Services().profile));
+        if (ParagraphCount(cells.bytes()) > limit) return TooLarge();
+        auto fresh = std::make_unique<CVorelData>(doc.Services());
+        fresh->InitNew();
+        CWorkForm* form = fresh->GetWorkForm(0);
+        auto* first = form ? dynamic_cast<CTextObj*>(form->GetBodyText(0)) : nullptr;
+        // Only when the text classes were never registered.
+        if (!first) return CannotOpen();
+        AppendCells(*first, cells);
+        doc.Reset();
+        doc.SheetCounter = fresh->SheetCounter;
+        doc.WorkFormArray = std::move(fresh->WorkFormArray);
+        doc.DocInfoArray = std::move(fresh->DocInfoArray);
+        doc.SetCurrentIndex(0);
+        doc.SetModified(false);
+    } catch (const std::bad_alloc&) {
+        // The layout of the half-built document was cut short.
+        SetCaretFormatValid(true);
+        return TooLarge();
+    }
     TextImportResult done;
     done.ok = true;
     return done;

@@ -17,7 +17,10 @@
 // is (bytes that are not valid GBK stay as they are and show as replacement
 // characters where the text is converted for display), and a lone lead byte at
 // the very end is dropped. A missing, unreadable, non-regular or too large file
-// answers "打不开文件!" (41550) and leaves the open document untouched.
+// answers "打不开文件!" (41550) and leaves the open document untouched. Text of
+// more paragraphs than the profile value "MaxDocumentParagraphs" (section
+// "Settings") allows, and text that the memory cannot hold, answer
+// "文件太大，超出了文档的容量限度，不能打开!" (41724), also leaving it untouched.
 #pragma once
 
 #include <cstddef>
@@ -36,9 +39,19 @@ class CVorelData;
 // already fill some 4500 pages, so a larger file is not a document to edit.
 inline constexpr std::size_t kMaxTextImportBytes = 16u << 20;
 
+// The paragraphs a document may take when the profile sets no other number:
+// an empty paragraph costs a row and a run, about half a kilobyte with its
+// share of a page, so two million of them stay around a gigabyte.
+inline constexpr int kDefaultMaxDocumentParagraphs = 2000000;
+
+class AppProfile;
+// "MaxDocumentParagraphs" of section "Settings"; the default when there is no
+// profile or the value is not positive.
+int MaxDocumentParagraphs(const AppProfile* profile);
+
 struct TextImportResult {
     bool ok = false;
-    int messageId = 0;  // 41550 on failure
+    int messageId = 0;  // 41550 or 41724 on failure
     GbkString message;  // empty on success
     MsgIcon icon = MsgIcon::None;
 };

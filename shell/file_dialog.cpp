@@ -1,6 +1,9 @@
 #include "shell/file_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace corvane {
@@ -27,15 +30,34 @@ QString FileDialog::QtFilter(const QString& filter) {
     return result.join(QStringLiteral(";;"));
 }
 
+namespace {
+// A file name the dialog can start from: a local path with a folder that
+// exists (a web or FTP address has none).
+bool NamesAFolder(const QString& name) {
+    return QDir::isAbsolutePath(name) && QFileInfo(name).absoluteDir().exists();
+}
+}  // namespace
+
+QString FileDialog::InitialDirectory() const {
+    if (!lastDirectory_.isEmpty()) return lastDirectory_;
+    if (!startDirectory_.isEmpty()) return startDirectory_;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A home without a documents folder: the home itself, not a folder that
+    // the dialog cannot show.
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 bool FileDialog::Run() {
     const std::optional<QString> chosen = chooser_ ? chooser_(*this) : RunQtDialog();
     if (!chosen || chosen->isEmpty()) return false;
     fileName_ = *chosen;
+    if (NamesAFolder(fileName_)) lastDirectory_ = QFileInfo(fileName_).absolutePath();
     return true;
 }
 
 std::optional<QString> FileDialog::RunQtDialog() const {
-    QFileDialog dialog(parent_, title_, fileName_, QtFilter(filter_));
+    const QString start = NamesAFolder(fileName_) ? fileName_ : InitialDirectory();
+    QFileDialog dialog(parent_, title_, start, QtFilter(filter_));
     dialog.setAcceptMode(mode_ == SaveMode ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(mode_ == SaveMode ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QString suffix = defaultExtension_;

@@ -35,6 +35,12 @@ public:
 
     void setChooser(Chooser chooser) { chooser_ = std::move(chooser); }
 
+    // The folder the dialog opens in when its file name names none: the
+    // folder of the last file chosen, else this start folder, else the
+    // user's documents folder.
+    void setStartDirectory(const QString& folder) { startDirectory_ = folder; }
+    QString InitialDirectory() const;
+
     // Shows the dialog; on OK the file name becomes the chosen file and the
     // result is true.
     bool Run();
@@ -51,6 +57,8 @@ private:
     QString fileName_;
     QString filter_;
     QString defaultExtension_;
+    QString startDirectory_;
+    QString lastDirectory_;
     Chooser chooser_;
 };
 

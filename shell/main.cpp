@@ -5,6 +5,7 @@
 
 #include "component/headless.h"
 #include "shell/main_window.h"
+#include "shell/qt_translations.h"
 #include "shell/shell_state.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
+    // Qt's own buttons and dialog labels in Chinese; English when Qt's
+    // translations are not installed.
+    const std::unique_ptr<QTranslator> qtTexts = corvane::LoadQtChineseTranslations();
+    if (qtTexts) QApplication::installTranslator(qtTexts.get());
 
     corvane::ShellState state;
     corvane::MainWindow window(state);

@@ -21,11 +21,13 @@
 #include "platform/registry.h"
 #include "platform/shell_exec.h"
 #include "platform/trash.h"
+#include "shell/command_numbers.h"
 #include "shell/drop_target.h"
 #include "shell/ftp_save_window.h"
 #include "shell/lookup_index.h"
 #include "shell/menu_decorator.h"
 #include "shell/page_image_window.h"
+#include "shell/recovery_store.h"
 #include "shell/text_format_rules.h"
 
 namespace corvane {
@@ -50,6 +52,13 @@ const char kHeightKey[] = "高度";
 const char kStateKey[] = "位置";
 // The two fixed web addresses live in the settings too, so a site can change
 // them; the defaults are placeholders under a reserved domain.
+// Minutes between recovery copies of a modified document; 0 switches them off.
+const char kAutoSaveKey[] = "AutoSaveMinutes";
+constexpr int kDefaultAutoSaveMinutes = 10;
+constexpr int kLongestAutoSaveMinutes = 24 * 60;
+// A copy that could not be written because a dialog was open is tried again
+// this much later.
+constexpr int kAutoSaveRetryMs = 30 * 1000;
 const char kMailAddressKey[] = "发送邮件网址";
 const char kFaqAddressKey[] = "常见问题网址";
 const char kDefaultMailAddress[] = "https://corvane.example.org/mail.html";
@@ -60,11 +69,16 @@ const char kPromptCaption[] = "提示！";
 const char kCautionCaption[] = "注意！";
 const char kPasswordWarning[] = "注意：密码忘记将无法找回，请牢记您的密码！";
 const char kAbsoluteLockWarning[] = "注意：绝对锁定的对象不能解锁！";
-const char kSaveFirstText[] = "请先保存文件";
 const char kAccessFailedText[] =
     "文件无法访问，请检查您是否有此目录的访问权限或请以管理员身份运行后重试！";
 const char kAssociationCaption[] = "文件注册失败！";
 const char kAssociationText[] = "文件注册失败！文件注册需要UAC许可，请首次运行时以管理员身份运行！";
+
+const char kRecoveryQuestion[] =
+    "程序上次没有正常退出。%1有一份自动保存的恢复副本（保存于 %2）。\n\n"
+    "是否恢复？恢复的文档作为未保存的新文档打开，不会改动原来的文件。"
+    "选择“否”将把这份副本移到回收站。";
+const char kUntitledDocument[] = "未保存过的新文档";
 
 const QString kCaptionWithPath = QStringLiteral("Corvane V1.1   ");
 const QString kCaptionAfterNew = QStringLiteral("Corvane V1.1 ");
@@ -98,6 +112,13 @@ public:
     }
 };
 
+namespace sc = shell_commands;
+
+// The item's operation or window is not part of this program: it stays
+// greyed, whatever the document holds.
+constexpr int kUnavailable = -1;
+const char kCommandProperty[] = "command";
+
 enum MenuFlag { kSeparator = 1, kHidden = 2, kStartsDisabled = 4, kCheckable = 8 };
 enum ButtonFlag {
     kButtonHidden = 1,
@@ -109,6 +130,9 @@ enum ButtonFlag {
 
 }  // namespace
 
+// What decides whether an item can be chosen: 0 the shell's own operation
+// (always, unless a step of the routing says otherwise), a command number of
+// the component (whatever its update handler says), or kUnavailable.
 struct MainWindow::MenuRow {
     int level;
     const char* text;  // nullptr for a separator
@@ -116,6 +140,7 @@ struct MainWindow::MenuRow {
     int flags;
     int image;  // index in the image strip, -1 for none
     std::function<void()> action;
+    int command = 0;
 };
 
 struct MainWindow::ButtonRow {
@@ -123,6 +148,7 @@ struct MainWindow::ButtonRow {
     int image;
     int flags;
     std::function<void()> action;
+    int command = 0;
 };
 
 MainWindow::MainWindow(ShellState& state, ShellOptions options, QWidget* parent)
@@ -138,6 +164,9 @@ MainWindow::MainWindow(ShellState& state, ShellOptions options, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // Ended without a close (the session going away): modified content keeps
+    // its copy for the next start; an unmodified document needs none.
+    if (recovery_ && component_ && !IsDocumentModified()) recovery_->Remove();
     SaveSettingsOnDestroy();
     if (component_) component_->SetEventListener(nullptr);
     // The drop-down lists close while the window's children are destroyed,
@@ -183,9 +212,7 @@ void MainWindow::BuildForm() {
     fontSizeBox_->setGeometry(128, 43, 64, kBoxHeight);
     for (ShellComboBox* box : {zoom, fontName, fontSize}) {
         box->setFocusPolicy(Qt::ClickFocus);
-        box->onListClosed = [this] {
-            if (component_) component_->setFocus();
-        };
+        box->onListClosed = [this] { GiveFocusToDocument(); };
     }
     connect(zoomBox_, &QComboBox::activated, this,
             [this](int index) { component_->SetZoom(zoomBox_->itemData(index).toInt()); });
@@ -195,7 +222,8 @@ void MainWindow::BuildForm() {
     recordNumberBox_ = new QLineEdit(panel_);
     recordNumberBox_->setObjectName(QStringLiteral("RecordNumberBox"));
     recordNumberBox_->setGeometry(464, 72, 40, kRecordBoxHeight);
-    connect(recordNumberBox_, &QLineEdit::textEdited, this, [this] { GoToRecord(); });
+    // Going to a record needs the companion table database's records.
+    recordNumberBox_->setEnabled(false);
 
     for (QWidget* box :
          {static_cast<QWidget*>(zoomBox_), static_cast<QWidget*>(fontNameBox_),
@@ -220,6 +248,30 @@ void MainWindow::BuildForm() {
     menuDecorator_ = new MenuDecorator(this);
 
     BuildMenus();
+    AddFormatShortcuts();
+}
+
+void MainWindow::AddFormatShortcuts() {
+    // Keys of the bold, italic and underline buttons. They belong to the
+    // window, not to the toolbar, so they work while the toolbar is hidden.
+    const struct {
+        int button;
+        QKeySequence keys;
+    } shortcuts[] = {{9, QKeySequence(Qt::CTRL | Qt::Key_B)},
+                     {10, QKeySequence(Qt::CTRL | Qt::Key_I)},
+                     {11, QKeySequence(Qt::CTRL | Qt::Key_U)}};
+    for (const auto& shortcut : shortcuts) {
+        auto* key = new QAction(this);
+        key->setObjectName(QStringLiteral("FormatKey%1").arg(shortcut.button));
+        key->setShortcut(shortcut.keys);
+        key->setShortcutContext(Qt::WindowShortcut);
+        addAction(key);
+        const int index = shortcut.button;
+        connect(key, &QAction::triggered, this, [this, index] {
+            QAction* target = Button(1, index);
+            if (target->isEnabled()) target->trigger();
+        });
+    }
 }
 
 QToolBar* MainWindow::MakeToolbar(const QString& name, const std::vector<ButtonRow>& rows,
@@ -243,10 +295,14 @@ QToolBar* MainWindow::MakeToolbar(const QString& name, const std::vector<ButtonR
         if (row.flags & kButtonHidden) button->setVisible(false);
         if (row.flags & kButtonDisabled) button->setEnabled(false);
         if (row.flags & (kCheckGroup | kCheckButton | kToggle)) button->setCheckable(true);
+        button->setProperty(kCommandProperty, row.command);
+        if (row.command == kUnavailable) button->setEnabled(false);
+        if (!row.action) continue;
         std::function<void()> action = row.action;
-        connect(button, &QAction::triggered, this, [action, afterClick, index] {
-            if (action) action();
+        connect(button, &QAction::triggered, this, [this, action, afterClick, index] {
+            action();
             if (afterClick) afterClick(index);
+            AfterCommand();
         });
     }
     return bar;
@@ -266,42 +322,42 @@ void MainWindow::BuildToolbars() {
         {"电子邮件", 108, 0,
          [this] { OpenWebAddress(U(kMailAddressKey), U(kDefaultMailAddress)); }},
         {nullptr, -1, 0, {}},
-        {"打印预览", 109, 0, [C] { C()->PrintPreview(); }},
-        {"打印", 110, 0, [C] { C()->Print(false); }},
+        {"打印预览", 109, 0, [C] { C()->PrintPreview(); }, sc::kFilePrintPreview},
+        {"打印", 110, 0, [C] { C()->Print(false); }, sc::kFilePrint},
         {nullptr, -1, 0, {}},
-        {"查找", 111, 0, [C] { C()->Find(); }},
-        {"剪切", 112, 0, [C] { C()->Cut(); }},
-        {"复制", 113, 0, [C] { C()->Copy(); }},
-        {"粘贴", 114, 0, [C] { C()->Paste(); }},
+        {"查找", 111, 0, [C] { C()->Find(); }, sc::kEditFind},
+        {"剪切", 112, 0, [C] { C()->Cut(); }, sc::kEditCut},
+        {"复制", 113, 0, [C] { C()->Copy(); }, sc::kEditCopy},
+        {"粘贴", 114, 0, [C] { C()->Paste(); }, sc::kEditPaste},
         {nullptr, -1, 0, {}},
-        {"撤销", 115, 0, [C] { C()->Undo(); }},
-        {"恢复", 116, 0, [C] { C()->Redo(); }},
+        {"撤销", 115, 0, [C] { C()->Undo(); }, sc::kEditUndo},
+        {"恢复", 116, 0, [C] { C()->Redo(); }, sc::kEditRedo},
         {nullptr, -1, 0, {}},
-        {"插入文字框", 117, 0, [&obj] { obj.InsertObject(23); }},
-        {"插入表格", 118, 0, [&obj] { obj.InsertObject(21); }},
-        {"插入图像", 119, 0, [&obj] { obj.InsertObject(11); }},
-        {"插入图表", 120, 0, [&obj] { obj.InsertObject(25); }},
-        {"插入特殊符号", 121, kButtonHidden, {}},
+        {"插入文字框", 117, 0, [&obj] { obj.InsertObject(23); }, sc::kInsertObjectCommands[23]},
+        {"插入表格", 118, 0, [&obj] { obj.InsertObject(21); }, sc::kInsertObjectCommands[21]},
+        {"插入图像", 119, 0, [&obj] { obj.InsertObject(11); }, sc::kInsertObjectCommands[11]},
+        {"插入图表", 120, 0, [&obj] { obj.InsertObject(25); }, sc::kInsertObjectCommands[25]},
+        {"插入特殊符号", 121, kButtonHidden, {}, kUnavailable},
         {nullptr, -1, 0, {}},
-        {"", -1, kButtonDisabled, {}},
-        {"", -1, kButtonDisabled, {}},
-        {"", -1, kButtonDisabled, {}},
-        {"全屏显示", 16, kButtonHidden, {}},
-        {"水平排列窗口", 123, kButtonHidden, {}},
-        {"垂直排列窗口", 124, kButtonHidden, {}},
-        {"", -1, kButtonHidden, {}},
-        {"文件库", 125, kButtonHidden | kCheckButton, {}},
-        {"表格工具条", 126, kButtonHidden | kCheckButton, {}},
-        {"绘图工具条", 127, kButtonHidden | kCheckButton, {}},
-        {"", -1, kButtonHidden, {}},
+        {"", -1, kButtonDisabled, {}, kUnavailable},
+        {"", -1, kButtonDisabled, {}, kUnavailable},
+        {"", -1, kButtonDisabled, {}, kUnavailable},
+        {"全屏显示", 16, kButtonHidden, {}, kUnavailable},
+        {"水平排列窗口", 123, kButtonHidden, {}, kUnavailable},
+        {"垂直排列窗口", 124, kButtonHidden, {}, kUnavailable},
+        {"", -1, kButtonHidden, {}, kUnavailable},
+        {"文件库", 125, kButtonHidden | kCheckButton, {}, kUnavailable},
+        {"表格工具条", 126, kButtonHidden | kCheckButton, {}, kUnavailable},
+        {"绘图工具条", 127, kButtonHidden | kCheckButton, {}, kUnavailable},
+        {"", -1, kButtonHidden, {}, kUnavailable},
         {"刷新屏幕", 128, 0, [this] { Refresh(); }},
-        {"全屏显示", 122, 0, [this] { EnterFullScreen(); }},
+        {"全屏显示", 122, 0, {}, kUnavailable},
     };
     toolbars_[0] = MakeToolbar(QStringLiteral("StandardToolbar"), standard, {});
 
     // Text format toolbar; its first eight places lie under the two font boxes.
     std::vector<ButtonRow> textFormat;
-    for (int i = 0; i < 8; ++i) textFormat.push_back({"", -1, kButtonDisabled, {}});
+    for (int i = 0; i < 8; ++i) textFormat.push_back({"", -1, kButtonDisabled, {}, kUnavailable});
     std::vector<ButtonRow> textFormatRest = {
         {nullptr, -1, 0, {}},
         {"加粗", 177, kToggle, [this] { ToggleTextFlag(9); }},
@@ -321,16 +377,18 @@ void MainWindow::BuildToolbars() {
          [this] {
              component_->GrowFont();
              ButtonDownStep();
-         }},
+         },
+         sc::kGrowFont},
         {"减小字号", 189, 0,
          [this] {
              component_->ShrinkFont();
              ButtonDownStep();
-         }},
+         },
+         sc::kShrinkFont},
         {"上标", 190, 0, [this] { ToggleScript(true); }},
         {"下标", 191, 0, [this] { ToggleScript(false); }},
         {nullptr, -1, 0, {}},
-        {"锁定对象", 197, 0, [&obj] { obj.LockSelected(1); }},
+        {"锁定对象", 197, 0, [&obj] { obj.LockSelected(1); }, sc::kLockSelected},
     };
     textFormat.insert(textFormat.end(), textFormatRest.begin(), textFormatRest.end());
     toolbars_[1] = MakeToolbar(QStringLiteral("TextFormatToolbar"), textFormat, {});
@@ -360,22 +418,22 @@ void MainWindow::BuildToolbars() {
         {"上移一层", 95, 0, [&obj] { obj.RaiseOne(); }},
         {"下移一层", 96, 0, [&obj] { obj.LowerOne(); }},
         {nullptr, -1, 0, {}},
-        {"建立/编辑数据库", 166, 0, [this] { StructureManagerCommand(); }},
-        {"设置字段名称", 167, kButtonHidden, {}},
-        {"首记录", 168, 0, [this] { FirstRecord(); }},
-        {"上一记录", 169, 0, [this] { PreviousRecord(); }},
+        {"建立/编辑数据库", 166, 0, {}, kUnavailable},
+        {"设置字段名称", 167, kButtonHidden, {}, kUnavailable},
+        {"首记录", 168, 0, {}, kUnavailable},
+        {"上一记录", 169, 0, {}, kUnavailable},
         {nullptr, -1, 0, {}},
-        {"", -1, kButtonDisabled, {}},
-        {"", -1, kButtonDisabled, {}},
+        {"", -1, kButtonDisabled, {}, kUnavailable},
+        {"", -1, kButtonDisabled, {}, kUnavailable},
         {nullptr, -1, 0, {}},
-        {"下一记录", 170, 0, [this] { NextRecord(); }},
-        {"尾记录", 171, 0, [this] { LastRecord(); }},
-        {"加新记录", 172, 0, [this] { AddBlankRecord(); }},
-        {"保存当前记录", 173, 0, [this] { SaveCurrentRecord(); }},
-        {"删除当前记录", 174, 0, [this] { DeleteCurrentRecord(); }},
+        {"下一记录", 170, 0, {}, kUnavailable},
+        {"尾记录", 171, 0, {}, kUnavailable},
+        {"加新记录", 172, 0, {}, kUnavailable},
+        {"保存当前记录", 173, 0, {}, kUnavailable},
+        {"删除当前记录", 174, 0, {}, kUnavailable},
         {nullptr, -1, 0, {}},
-        {"浏览/编辑数据", 175, 0, [this] { BrowseData(); }},
-        {"查找记录", 176, kButtonHidden, {}},
+        {"浏览/编辑数据", 175, 0, {}, kUnavailable},
+        {"查找记录", 176, kButtonHidden, {}, kUnavailable},
     };
     toolbars_[2] =
         MakeToolbar(QStringLiteral("AlignDatabaseToolbar"), alignDatabase, [this](int index) {
@@ -386,33 +444,46 @@ void MainWindow::BuildToolbars() {
 
     // Table toolbar.
     std::vector<ButtonRow> tableRows = {
-        {"绘制表格", 40, kButtonDisabled, [&table] { table.DrawTable(); }},
-        {"擦表格线", 41, kButtonDisabled, [&table] { table.EraseTableLines(); }},
-        {"合并表元", 43, kButtonDisabled, [&table] { table.MergeCells(); }},
-        {"分解表元", 44, kButtonDisabled, [&table] { table.SplitCells(); }},
+        {"绘制表格", 40, kButtonDisabled, [&table] { table.DrawTable(); }, sc::kDrawTable},
+        {"擦表格线", 41, kButtonDisabled, [&table] { table.EraseTableLines(); },
+         sc::kEraseTableLines},
+        {"合并表元", 43, kButtonDisabled, [&table] { table.MergeCells(); }, sc::kMergeCells},
+        {"分解表元", 44, kButtonDisabled, [&table] { table.SplitCells(); }, sc::kSplitCells},
         {nullptr, -1, 0, {}},
-        {"水平分割表格", 45, kButtonDisabled, [&table] { table.SplitHorizontally(); }},
-        {"水平合并表格", 46, kButtonDisabled, [&table] { table.MergeHorizontally(); }},
-        {"垂直分割表格", 47, kButtonDisabled, [&table] { table.SplitVertically(); }},
-        {"垂直合并表格", 48, kButtonDisabled, [&table] { table.MergeVertically(); }},
+        {"水平分割表格", 45, kButtonDisabled, [&table] { table.SplitHorizontally(); },
+         sc::kSplitHorizontally},
+        {"水平合并表格", 46, kButtonDisabled, [&table] { table.MergeHorizontally(); },
+         sc::kMergeHorizontally},
+        {"垂直分割表格", 47, kButtonDisabled, [&table] { table.SplitVertically(); },
+         sc::kSplitVertically},
+        {"垂直合并表格", 48, kButtonDisabled, [&table] { table.MergeVertically(); },
+         sc::kMergeVertically},
         {nullptr, -1, 0, {}},
-        {"前插一行", 49, kButtonDisabled, [&table] { table.InsertRow(1); }},
-        {"后插一行", 50, kButtonDisabled, [&table] { table.InsertRow(2); }},
-        {"删除当前行", 51, kButtonDisabled, [&table] { table.DeleteRow(); }},
+        {"前插一行", 49, kButtonDisabled, [&table] { table.InsertRow(1); }, sc::kInsertRowBefore},
+        {"后插一行", 50, kButtonDisabled, [&table] { table.InsertRow(2); }, sc::kInsertRowAfter},
+        {"删除当前行", 51, kButtonDisabled, [&table] { table.DeleteRow(); }, sc::kDeleteRow},
         {nullptr, -1, 0, {}},
-        {"前插一列", 52, kButtonDisabled, [&table] { table.InsertColumn(1); }},
-        {"后插一列", 53, kButtonDisabled, [&table] { table.InsertColumn(2); }},
-        {"删除当前列", 54, kButtonDisabled, [&table] { table.DeleteColumn(); }},
+        {"前插一列", 52, kButtonDisabled, [&table] { table.InsertColumn(1); },
+         sc::kInsertColumnBefore},
+        {"后插一列", 53, kButtonDisabled, [&table] { table.InsertColumn(2); },
+         sc::kInsertColumnAfter},
+        {"删除当前列", 54, kButtonDisabled, [&table] { table.DeleteColumn(); }, sc::kDeleteColumn},
         {nullptr, -1, 0, {}},
-        {"顶端对齐", 55, kButtonDisabled, [&table] { table.SetCellVerticalAlign(QString(), 0); }},
-        {"垂直居中", 56, kButtonDisabled, [&table] { table.SetCellVerticalAlign(QString(), 1); }},
-        {"底端对齐", 57, kButtonDisabled, [&table] { table.SetCellVerticalAlign(QString(), 2); }},
+        {"顶端对齐", 55, kButtonDisabled, [&table] { table.SetCellVerticalAlign(QString(), 0); },
+         kUnavailable},
+        {"垂直居中", 56, kButtonDisabled, [&table] { table.SetCellVerticalAlign(QString(), 1); },
+         kUnavailable},
+        {"底端对齐", 57, kButtonDisabled, [&table] { table.SetCellVerticalAlign(QString(), 2); },
+         kUnavailable},
         {nullptr, -1, 0, {}},
-        {"各列等高", 58, kButtonDisabled, [&table] { table.EqualRowHeights(); }},
-        {"各列等宽", 59, kButtonDisabled, [&table] { table.EqualColumnWidths(); }},
+        {"各列等高", 58, kButtonDisabled, [&table] { table.EqualRowHeights(); },
+         sc::kEqualRowHeights},
+        {"各列等宽", 59, kButtonDisabled, [&table] { table.EqualColumnWidths(); },
+         sc::kEqualColumnWidths},
         {nullptr, -1, 0, {}},
-        {"表格公式计算", 64, kButtonDisabled, [&table] { table.EnterFormula(); }},
-        {"表格外观格式", 65, kButtonDisabled, [&table] { table.TableLook(); }},
+        {"表格公式计算", 64, kButtonDisabled, [&table] { table.EnterFormula(); },
+         sc::kEnterFormula},
+        {"表格外观格式", 65, kButtonDisabled, [&table] { table.TableLook(); }, sc::kTableLook},
     };
     toolbars_[3] = MakeToolbar(QStringLiteral("TableToolbar"), tableRows, [this](int) {
         // After a click the table is taken as selected.
@@ -446,71 +517,80 @@ void MainWindow::BuildMenus() {
         {1, "保存(&S)", "Ctrl+S", 0, 160, [this] { SaveCommand(); }},
         {1, "另存为(&A)...", nullptr, 0, -1, [this] { SaveAsCommand(); }},
         {1, "设置文档密码(&M)...", nullptr, 0, -1,
-         [this] { PasswordWarningThen([this] { component_->SetFilePassword(); }); }},
+         [this] { PasswordWarningThen([this] { component_->SetFilePassword(); }); },
+         sc::kSetFilePassword},
         {1, "保护文档(&M)...", nullptr, 0, -1,
-         [this] { PasswordWarningThen([this] { component_->ProtectDocument(); }); }},
+         [this] { PasswordWarningThen([this] { component_->ProtectDocument(); }); },
+         sc::kProtectDocument},
         {1, "设置当前工作表密码(&W)...", nullptr, 0, -1,
-         [this] { PasswordWarningThen([this] { component_->SetFilePassword(); }); }},
+         [this] { PasswordWarningThen([this] { component_->SetFilePassword(); }); },
+         sc::kSetFilePassword},
         {1, "导入", nullptr, 0, -1, {}},
-        {2, "数码设备", nullptr, 0, -1, [this] { ShowDeviceImportWindow(); }},
+        {2, "数码设备", nullptr, 0, -1, {}, kUnavailable},
         {1, "导出(&T)...", nullptr, 0, -1, {}},
-        {2, "另存为文本文件", nullptr, kHidden, -1, {}},
+        {2, "另存为文本文件", nullptr, kHidden, -1, {}, kUnavailable},
         {2, "保存到FTP", nullptr, 0, -1, [this] { ShowFtpSaveWindow(); }},
         {2, "导出本页面图像", nullptr, 0, -1, [this] { ShowPageImageWindow(); }},
         {1, nullptr, nullptr, kSeparator, -1, {}},
-        {1, "页面设置(&U)...", nullptr, 0, -1, [&page] { page.PageSetup(); }},
-        {1, "打印预览(&V)", nullptr, 0, 109, [C] { C()->PrintPreview(); }},
-        {1, "打印(&P)...", nullptr, 0, 110, [C] { C()->Print(false); }},
-        {1, "设置打印机(&R)...", nullptr, 0, -1, [C] { C()->PrinterSetup(); }},
+        {1, "页面设置(&U)...", nullptr, 0, -1, [&page] { page.PageSetup(); }, sc::kPageSetup},
+        {1, "打印预览(&V)", nullptr, 0, 109, [C] { C()->PrintPreview(); }, sc::kFilePrintPreview},
+        {1, "打印(&P)...", nullptr, 0, 110, [C] { C()->Print(false); }, sc::kFilePrint},
+        {1, "设置打印机(&R)...", nullptr, 0, -1, [C] { C()->PrinterSetup(); }, kUnavailable},
         {1, nullptr, nullptr, kSeparator, -1, {}},
         {1, "发送邮件(&I)...", nullptr, 0, 108,
          [this] { OpenWebAddress(U(kMailAddressKey), U(kDefaultMailAddress)); }},
-        {1, "文件信息(&I)...", nullptr, kHidden, -1, {}},
+        {1, "文件信息(&I)...", nullptr, kHidden, -1, {}, kUnavailable},
         {1, nullptr, nullptr, kSeparator, -1, {}},
         {1, "退出(&X)", nullptr, 0, -1, [this] { ExitCommand(); }},
 
         {0, " 编辑(&E) ", nullptr, 0, -1, {}},
-        {1, "撤消(&U)", "Ctrl+Z", 0, 115, [C] { C()->Undo(); }},
-        {1, "恢复(&R)", "Ctrl+Y", 0, 116, [C] { C()->Redo(); }},
+        {1, "撤消(&U)", "Ctrl+Z", 0, 115, [C] { C()->Undo(); }, sc::kEditUndo},
+        {1, "恢复(&R)", "Ctrl+Y", 0, 116, [C] { C()->Redo(); }, sc::kEditRedo},
         {1, nullptr, nullptr, kSeparator, -1, {}},
-        {1, "剪切(&T)", "Ctrl+X", 0, 112, [C] { C()->Cut(); }},
-        {1, "复制(&C)", "Ctrl+C", 0, 113, [C] { C()->Copy(); }},
-        {1, "粘贴(&P)", "Ctrl+V", 0, 114, [C] { C()->Paste(); }},
-        {1, "删除(&D)", "Del", 0, -1, [C] { C()->Delete(); }},
-        {1, "全选(&L)", "Ctrl+A", 0, -1, [C] { C()->SelectAll(); }},
+        {1, "剪切(&T)", "Ctrl+X", 0, 112, [C] { C()->Cut(); }, sc::kEditCut},
+        {1, "复制(&C)", "Ctrl+C", 0, 113, [C] { C()->Copy(); }, sc::kEditCopy},
+        {1, "粘贴(&P)", "Ctrl+V", 0, 114, [C] { C()->Paste(); }, sc::kEditPaste},
+        {1, "删除(&D)", "Del", 0, -1, [C] { C()->Delete(); }, sc::kEditClear},
+        {1, "全选(&L)", "Ctrl+A", 0, -1, [C] { C()->SelectAll(); }, sc::kEditSelectAll},
         {1, nullptr, nullptr, kSeparator, -1, {}},
-        {1, "组合(&G)", nullptr, 0, -1, [&obj] { obj.Group(); }},
-        {1, "取消组合(&E)", nullptr, 0, -1, [&obj] { obj.Ungroup(); }},
+        {1, "组合(&G)", nullptr, 0, -1, [&obj] { obj.Group(); }, sc::kGroup},
+        {1, "取消组合(&E)", nullptr, 0, -1, [&obj] { obj.Ungroup(); }, sc::kUngroup},
         {1, "对齐(&L)", nullptr, 0, -1, {}},
-        {2, "左对齐(&L)", nullptr, 0, 82, [&obj] { obj.AlignLeft(); }},
-        {2, "水平居中(&C)", nullptr, 0, 87, [&obj] { obj.CentreHorizontally(); }},
-        {2, "右对齐(&R)", nullptr, 0, 83, [&obj] { obj.AlignRight(); }},
+        {2, "左对齐(&L)", nullptr, 0, 82, [&obj] { obj.AlignLeft(); }, sc::kAlignLeft},
+        {2, "水平居中(&C)", nullptr, 0, 87, [&obj] { obj.CentreHorizontally(); },
+         sc::kCentreHorizontally},
+        {2, "右对齐(&R)", nullptr, 0, 83, [&obj] { obj.AlignRight(); }, sc::kAlignRight},
         {2, nullptr, nullptr, kSeparator, -1, {}},
-        {2, "顶对齐(&T)", nullptr, 0, 84, [&obj] { obj.AlignTop(); }},
-        {2, "垂直居中(&M)", nullptr, 0, 86, [&obj] { obj.CentreVertically(); }},
-        {2, "底对齐(&B)", nullptr, 0, 85, [&obj] { obj.AlignBottom(); }},
+        {2, "顶对齐(&T)", nullptr, 0, 84, [&obj] { obj.AlignTop(); }, sc::kAlignTop},
+        {2, "垂直居中(&M)", nullptr, 0, 86, [&obj] { obj.CentreVertically(); },
+         sc::kCentreVertically},
+        {2, "底对齐(&B)", nullptr, 0, 85, [&obj] { obj.AlignBottom(); }, sc::kAlignBottom},
         {2, nullptr, nullptr, kSeparator, -1, {}},
-        {2, "宽度一致(&W)", nullptr, 0, 90, [&obj] { obj.SameWidth(); }},
-        {2, "高度一致(&H)", nullptr, 0, 91, [&obj] { obj.SameHeight(); }},
-        {2, "大小一致(&S)", nullptr, 0, 92, [&obj] { obj.SameSize(); }},
+        {2, "宽度一致(&W)", nullptr, 0, 90, [&obj] { obj.SameWidth(); }, sc::kSameWidth},
+        {2, "高度一致(&H)", nullptr, 0, 91, [&obj] { obj.SameHeight(); }, sc::kSameHeight},
+        {2, "大小一致(&S)", nullptr, 0, 92, [&obj] { obj.SameSize(); }, sc::kSameSize},
         {2, nullptr, nullptr, kSeparator, -1, {}},
-        {2, "水平间距相同(&H)", nullptr, 0, 88, [&obj] { obj.SpaceHorizontally(); }},
-        {2, "垂直间距相同(&V)", nullptr, 0, 89, [&obj] { obj.SpaceVertically(); }},
+        {2, "水平间距相同(&H)", nullptr, 0, 88, [&obj] { obj.SpaceHorizontally(); },
+         sc::kSpaceHorizontally},
+        {2, "垂直间距相同(&V)", nullptr, 0, 89, [&obj] { obj.SpaceVertically(); },
+         sc::kSpaceVertically},
         {1, "叠放层次(&R)", nullptr, 0, -1, {}},
-        {2, "置于顶层(&T)", nullptr, 0, 93, [&obj] { obj.BringToTop(); }},
-        {2, "置于底层(&K)", nullptr, 0, 94, [&obj] { obj.SendToBottom(); }},
-        {2, "上移一层(&F)", nullptr, 0, 95, [&obj] { obj.RaiseOne(); }},
-        {2, "下移一层(&B)", nullptr, 0, 96, [&obj] { obj.LowerOne(); }},
-        {1, "对象属性(&O)...", nullptr, 0, -1, [&obj] { obj.ObjectProperties(); }},
+        {2, "置于顶层(&T)", nullptr, 0, 93, [&obj] { obj.BringToTop(); }, sc::kBringToTop},
+        {2, "置于底层(&K)", nullptr, 0, 94, [&obj] { obj.SendToBottom(); }, sc::kSendToBottom},
+        {2, "上移一层(&F)", nullptr, 0, 95, [&obj] { obj.RaiseOne(); }, sc::kRaiseOne},
+        {2, "下移一层(&B)", nullptr, 0, 96, [&obj] { obj.LowerOne(); }, sc::kLowerOne},
+        {1, "对象属性(&O)...", nullptr, 0, -1, [&obj] { obj.ObjectProperties(); },
+         sc::kObjectProperties},
         {1, nullptr, nullptr, kSeparator, -1, {}},
         {1, "填充表元(&A)", nullptr, 0, -1, {}},
-        {2, "自动填充(&A)", nullptr, 0, -1, [&table] { table.Fill(0); }},
-        {2, "重复填充(&C)", nullptr, 0, -1, [&table] { table.Fill(1); }},
-        {2, "等差填充(&D)", nullptr, 0, -1, [&table] { table.Fill(2); }},
-        {2, "等比填充(&S)", nullptr, 0, -1, [&table] { table.Fill(3); }},
-        {2, "查看顺序(&V)...", nullptr, 0, -1, [&table] { table.ViewFillSeries(); }},
-        {1, "查找(&F)", "Ctrl+F", 0, 111, [C] { C()->Find(); }},
-        {1, "替换(&H)", "Ctrl+H", 0, -1, [C] { C()->Replace(); }},
+        {2, "自动填充(&A)", nullptr, 0, -1, [&table] { table.Fill(0); }, sc::kFillAuto},
+        {2, "重复填充(&C)", nullptr, 0, -1, [&table] { table.Fill(1); }, sc::kFillRepeat},
+        {2, "等差填充(&D)", nullptr, 0, -1, [&table] { table.Fill(2); }, sc::kFillArithmetic},
+        {2, "等比填充(&S)", nullptr, 0, -1, [&table] { table.Fill(3); }, sc::kFillGeometric},
+        {2, "查看顺序(&V)...", nullptr, 0, -1, [&table] { table.ViewFillSeries(); },
+         sc::kViewFillSeries},
+        {1, "查找(&F)", "Ctrl+F", 0, 111, [C] { C()->Find(); }, sc::kEditFind},
+        {1, "替换(&H)", "Ctrl+H", 0, -1, [C] { C()->Replace(); }, sc::kEditReplace},
 
         {0, " 视图(&V) ", nullptr, 0, -1, {}},
         {1, "工具栏", nullptr, 0, -1, {}},
@@ -524,123 +604,149 @@ void MainWindow::BuildMenus() {
 
         {0, " 插入(&I) ", nullptr, 0, -1, {}},
         {1, "页(&A)", nullptr, 0, -1, {}},
-        {2, "添加空白页", nullptr, 0, -1, [&page] { page.AddBlankPage(); }},
-        {2, "删除当前页(&D)", nullptr, 0, -1, [&page] { page.DeleteCurrentPage(); }},
+        {2, "添加空白页", nullptr, 0, -1, [&page] { page.AddBlankPage(); }, sc::kInsertPageAfter},
+        {2, "删除当前页(&D)", nullptr, 0, -1, [&page] { page.DeleteCurrentPage(); },
+         sc::kDeletePage},
         {1, "工作表(&D)", nullptr, 0, -1, {}},
         {2, "插入工作表(&I)", nullptr, 0, -1, {}},
-        {3, "在最后插入(&L)", nullptr, 0, -1, [&sheet] { sheet.InsertWorksheet(PlaceAtEnd); }},
-        {3, "在前插入(&B)", nullptr, 0, -1, [&sheet] { sheet.InsertWorksheet(PlaceBefore); }},
-        {3, "在后插入(&A)", nullptr, 0, -1, [&sheet] { sheet.InsertWorksheet(PlaceAfter); }},
-        {2, "复制工作表(&C)", nullptr, 0, -1, [&sheet] { sheet.CopyWorksheet(); }},
+        {3, "在最后插入(&L)", nullptr, 0, -1, [&sheet] { sheet.InsertWorksheet(PlaceAtEnd); },
+         sc::kInsertSheetAtEnd},
+        {3, "在前插入(&B)", nullptr, 0, -1, [&sheet] { sheet.InsertWorksheet(PlaceBefore); },
+         sc::kInsertSheetBefore},
+        {3, "在后插入(&A)", nullptr, 0, -1, [&sheet] { sheet.InsertWorksheet(PlaceAfter); },
+         sc::kInsertSheetAfter},
+        {2, "复制工作表(&C)", nullptr, 0, -1, [&sheet] { sheet.CopyWorksheet(); }, sc::kCopySheet},
         {2, "粘贴工作表(&P)", nullptr, 0, -1, {}},
-        {3, "在最后粘贴(&L)", nullptr, 0, -1, [&sheet] { sheet.PasteWorksheet(PlaceAtEnd); }},
-        {3, "在前粘贴(&B)", nullptr, 0, -1, [&sheet] { sheet.PasteWorksheet(PlaceBefore); }},
-        {3, "在后粘贴(&A)", nullptr, 0, -1, [&sheet] { sheet.PasteWorksheet(PlaceAfter); }},
-        {2, "删除工作表(&D)", nullptr, 0, -1, [&sheet] { sheet.DeleteWorksheet(); }},
-        {2, "重命名(&R)", nullptr, 0, -1, [&sheet] { sheet.RenameWorksheet(); }},
-        {1, "图表(&E)...", nullptr, 0, 120, insert(25)},
-        {1, "插入表元批注(&N)", nullptr, 0, -1, [&table] { table.InsertCellComment(); }},
+        {3, "在最后粘贴(&L)", nullptr, 0, -1, [&sheet] { sheet.PasteWorksheet(PlaceAtEnd); },
+         sc::kPasteSheetAtEnd},
+        {3, "在前粘贴(&B)", nullptr, 0, -1, [&sheet] { sheet.PasteWorksheet(PlaceBefore); },
+         sc::kPasteSheetBefore},
+        {3, "在后粘贴(&A)", nullptr, 0, -1, [&sheet] { sheet.PasteWorksheet(PlaceAfter); },
+         sc::kPasteSheetAfter},
+        {2, "删除工作表(&D)", nullptr, 0, -1, [&sheet] { sheet.DeleteWorksheet(); },
+         sc::kDeleteSheet},
+        {2, "重命名(&R)", nullptr, 0, -1, [&sheet] { sheet.RenameWorksheet(); }, sc::kRenameSheet},
+        {1, "图表(&E)...", nullptr, 0, 120, insert(25), sc::kInsertObjectCommands[25]},
+        {1, "插入表元批注(&N)", nullptr, 0, -1, [&table] { table.InsertCellComment(); },
+         sc::kInsertCellComment},
         {1, nullptr, nullptr, kSeparator, -1, {}},
-        {1, "页脚(&F)", nullptr, 0, -1, [&page] { page.InsertFooter(); }},
-        {1, "页眉(&H)", nullptr, 0, -1, [&page] { page.InsertHeader(); }},
-        {1, "页号(&N)...", nullptr, 0, -1, [C] { C()->InsertPageNumber(); }},
-        {1, "符号(&S)...", nullptr, 0, 121, [C] { C()->InsertSymbol(); }},
-        {1, "日期和时间(&T)...", nullptr, 0, -1, [C] { C()->InsertDateTime(); }},
+        {1, "页脚(&F)", nullptr, 0, -1, [&page] { page.InsertFooter(); }, sc::kPageFooter},
+        {1, "页眉(&H)", nullptr, 0, -1, [&page] { page.InsertHeader(); }, sc::kPageHeader},
+        {1, "页号(&N)...", nullptr, 0, -1, [C] { C()->InsertPageNumber(); }, sc::kPageNumber},
+        {1, "符号(&S)...", nullptr, 0, 121, [C] { C()->InsertSymbol(); }, kUnavailable},
+        {1, "日期和时间(&T)...", nullptr, 0, -1, [C] { C()->InsertDateTime(); },
+         sc::kInsertDateTime},
         {1, nullptr, nullptr, kSeparator, -1, {}},
         {1, "图形(&G)", nullptr, 0, -1, {}},
-        {2, "直线(&A)", nullptr, 0, -1, insert(12)},
-        {2, "多边形(&C)", nullptr, 0, -1, insert(14)},
-        {2, "曲线(&D)", nullptr, 0, -1, insert(4)},
-        {2, "圆(&E)", nullptr, 0, -1, insert(1)},
-        {2, "矩形(&F)", nullptr, 0, -1, insert(17)},
-        {2, "圆角矩形(&G)", nullptr, 0, -1, insert(20)},
-        {2, "椭圆(&H)", nullptr, 0, -1, insert(9)},
-        {2, "正多边形(&I)", nullptr, 0, -1, insert(15)},
-        {2, "十字多边形(&J)", nullptr, 0, -1, insert(6)},
-        {2, "四角星(&K)", nullptr, 0, -1, insert(10)},
-        {2, "五角星(&L)", nullptr, 0, -1, insert(13)},
-        {2, "圆柱(&M)", nullptr, 0, -1, insert(8)},
-        {2, "立方体(&N)", nullptr, 0, -1, insert(7)},
-        {2, "棱锥(&O)", nullptr, 0, -1, insert(16)},
-        {2, "圆锥(&P)", nullptr, 0, -1, insert(3)},
-        {2, "文字圆(&Q)", nullptr, 0, -1, insert(22)},
-        {1, "文字框(&W)", nullptr, 0, 117, insert(23)},
-        {1, "表格(&F)...", nullptr, 0, 118, insert(21)},
-        {1, "旋转字(&R)", nullptr, 0, -1, insert(19)},
+        {2, "直线(&A)", nullptr, 0, -1, insert(12), sc::kInsertObjectCommands[12]},
+        {2, "多边形(&C)", nullptr, 0, -1, insert(14), sc::kInsertObjectCommands[14]},
+        {2, "曲线(&D)", nullptr, 0, -1, insert(4), sc::kInsertObjectCommands[4]},
+        {2, "圆(&E)", nullptr, 0, -1, insert(1), sc::kInsertObjectCommands[1]},
+        {2, "矩形(&F)", nullptr, 0, -1, insert(17), sc::kInsertObjectCommands[17]},
+        {2, "圆角矩形(&G)", nullptr, 0, -1, insert(20), sc::kInsertObjectCommands[20]},
+        {2, "椭圆(&H)", nullptr, 0, -1, insert(9), sc::kInsertObjectCommands[9]},
+        {2, "正多边形(&I)", nullptr, 0, -1, insert(15), sc::kInsertObjectCommands[15]},
+        {2, "十字多边形(&J)", nullptr, 0, -1, insert(6), sc::kInsertObjectCommands[6]},
+        {2, "四角星(&K)", nullptr, 0, -1, insert(10), sc::kInsertObjectCommands[10]},
+        {2, "五角星(&L)", nullptr, 0, -1, insert(13), sc::kInsertObjectCommands[13]},
+        {2, "圆柱(&M)", nullptr, 0, -1, insert(8), sc::kInsertObjectCommands[8]},
+        {2, "立方体(&N)", nullptr, 0, -1, insert(7), sc::kInsertObjectCommands[7]},
+        {2, "棱锥(&O)", nullptr, 0, -1, insert(16), sc::kInsertObjectCommands[16]},
+        {2, "圆锥(&P)", nullptr, 0, -1, insert(3), sc::kInsertObjectCommands[3]},
+        {2, "文字圆(&Q)", nullptr, 0, -1, insert(22), sc::kInsertObjectCommands[22]},
+        {1, "文字框(&W)", nullptr, 0, 117, insert(23), sc::kInsertObjectCommands[23]},
+        {1, "表格(&F)...", nullptr, 0, 118, insert(21), sc::kInsertObjectCommands[21]},
+        {1, "旋转字(&R)", nullptr, 0, -1, insert(19), sc::kInsertObjectCommands[19]},
         {1, "印章(&L)", nullptr, 0, -1, {}},
         {2, "圆形印章(&C)...", nullptr, 0, -1,
-         [this, &obj] { PasswordWarningThen([&obj] { obj.InsertObject(2); }); }},
+         [this, &obj] { PasswordWarningThen([&obj] { obj.InsertObject(2); }); },
+         sc::kInsertObjectCommands[2]},
         {2, "方形印章(&R)...", nullptr, 0, -1,
-         [this, &obj] { PasswordWarningThen([&obj] { obj.InsertObject(18); }); }},
-        {1, "图片(&P)...", nullptr, 0, 119, insert(11)},
+         [this, &obj] { PasswordWarningThen([&obj] { obj.InsertObject(18); }); },
+         sc::kInsertObjectCommands[18]},
+        {1, "图片(&P)...", nullptr, 0, 119, insert(11), sc::kInsertObjectCommands[11]},
         {1, "控件(&J)", nullptr, 0, -1, {}},
-        {2, "按钮(&B)", nullptr, 0, -1, insert(0)},
-        {1, "水印(&M)...", nullptr, 0, -1, insert(24)},
-        {1, "OLE对象(&k)", nullptr, 0, -1, insert(26)},
+        {2, "按钮(&B)", nullptr, 0, -1, insert(0), sc::kInsertObjectCommands[0]},
+        {1, "水印(&M)...", nullptr, 0, -1, insert(24), sc::kInsertObjectCommands[24]},
+        {1, "OLE对象(&k)", nullptr, 0, -1, insert(26), sc::kInsertObjectCommands[26]},
 
         {0, " 格式(&O) ", nullptr, 0, -1, {}},
-        {1, "字体(&F)...", nullptr, 0, -1, [C] { C()->FontDialog(); }},
-        {1, "段落(&P)...", nullptr, 0, -1, [C] { C()->ParagraphDialog(); }},
+        {1, "字体(&F)...", nullptr, 0, -1, [C] { C()->FontDialog(); }, sc::kFormatFont},
+        {1, "段落(&P)...", nullptr, 0, -1, [C] { C()->ParagraphDialog(); }, sc::kParagraph},
 
         {0, " 工具(&T) ", nullptr, 0, -1, {}},
         {1, "删除尾空页", nullptr, 0, -1, [&page] { page.DeleteTrailingBlankPages(); }},
-        {1, "置底图", nullptr, 0, -1, [this] { BackgroundPicture(); }},
+        {1, "置底图", nullptr, 0, -1, [this] { BackgroundPicture(); }, kUnavailable},
         {1, "修订(&T)", nullptr, 0, -1, {}},
         {2, "标记修订", nullptr, 0, -1, [this] { ToggleRevisionMarking(); }},
-        {2, "接受或拒绝修订...", nullptr, 0, -1, [&emend] { emend.ReviewRevisions(); }},
+        {2, "接受或拒绝修订...", nullptr, 0, -1, [&emend] { emend.ReviewRevisions(); },
+         sc::kReviewRevisions},
         {1, "保护(&P)", nullptr, 0, -1, {}},
-        {2, "锁定选中对象(&P)", nullptr, 0, 197, [&obj] { obj.LockSelected(1); }},
-        {2, "绝对锁定选中对象(&A)", nullptr, 0, -1, [this] { LockAbsolutely(); }},
+        {2, "锁定选中对象(&P)", nullptr, 0, 197, [&obj] { obj.LockSelected(1); },
+         sc::kLockSelected},
+        {2, "绝对锁定选中对象(&A)", nullptr, 0, -1, [this] { LockAbsolutely(); },
+         sc::kLockAbsolutely},
         {1, "表格数据库(&D)", nullptr, 0, -1, {}},
-        {2, "建立/编辑数据库(&R)", nullptr, 0, 166, [this] { StructureManagerCommand(); }},
-        {2, "设置字段名称(&M)", nullptr, kHidden, -1, {}},
-        {2, "首记录(&P)", nullptr, kStartsDisabled, 168, [this] { FirstRecord(); }},
-        {2, "前一记录(&H)", nullptr, kStartsDisabled, 169, [this] { PreviousRecord(); }},
-        {2, "后一记录(&P)", nullptr, kStartsDisabled, 170, [this] { NextRecord(); }},
-        {2, "尾记录(&N)", nullptr, kStartsDisabled, 171, [this] { LastRecord(); }},
-        {2, "加空记录(&A)", nullptr, kStartsDisabled, 172, [this] { AddBlankRecord(); }},
-        {2, "保存当前记录(&S)", nullptr, kStartsDisabled, 173, [this] { SaveCurrentRecord(); }},
-        {2, "删除当前记录(&D)", nullptr, kStartsDisabled, 174, [this] { DeleteCurrentRecord(); }},
-        {2, "浏览/编辑数据(&O)...", nullptr, kStartsDisabled, 175, [this] { BrowseData(); }},
+        {2, "建立/编辑数据库(&R)", nullptr, 0, 166, {}, kUnavailable},
+        {2, "设置字段名称(&M)", nullptr, kHidden, -1, {}, kUnavailable},
+        {2, "首记录(&P)", nullptr, kStartsDisabled, 168, {}, kUnavailable},
+        {2, "前一记录(&H)", nullptr, kStartsDisabled, 169, {}, kUnavailable},
+        {2, "后一记录(&P)", nullptr, kStartsDisabled, 170, {}, kUnavailable},
+        {2, "尾记录(&N)", nullptr, kStartsDisabled, 171, {}, kUnavailable},
+        {2, "加空记录(&A)", nullptr, kStartsDisabled, 172, {}, kUnavailable},
+        {2, "保存当前记录(&S)", nullptr, kStartsDisabled, 173, {}, kUnavailable},
+        {2, "删除当前记录(&D)", nullptr, kStartsDisabled, 174, {}, kUnavailable},
+        {2, "浏览/编辑数据(&O)...", nullptr, kStartsDisabled, 175, {}, kUnavailable},
 
         {0, " 数据(&D) ", nullptr, 0, -1, {}},
-        {1, "排序(&O)...", nullptr, 0, -1, [&table] { table.Sort(); }},
+        {1, "排序(&O)...", nullptr, 0, -1, [&table] { table.Sort(); }, sc::kSort},
         {1, nullptr, nullptr, kSeparator, -1, {}},
-        {1, "输入公式(&G)...", nullptr, 0, 64, [&table] { table.EnterFormula(); }},
-        {1, "导入数据(&I)...", nullptr, 0, -1, [C] { C()->ImportData(); }},
+        {1, "输入公式(&G)...", nullptr, 0, 64, [&table] { table.EnterFormula(); },
+         sc::kEnterFormula},
+        {1, "导入数据(&I)...", nullptr, 0, -1, [C] { C()->ImportData(); }, sc::kImportData},
 
         {0, " 表格(&G) ", nullptr, 0, -1, {}},
-        {1, "插入表格(&I)...", nullptr, 0, 118, insert(21)},
-        {1, "绘制表格", nullptr, 0, 40, [&table] { table.DrawTable(); }},
-        {1, "擦表格线", nullptr, 0, 41, [&table] { table.EraseTableLines(); }},
+        {1, "插入表格(&I)...", nullptr, 0, 118, insert(21), sc::kInsertObjectCommands[21]},
+        {1, "绘制表格", nullptr, 0, 40, [&table] { table.DrawTable(); }, sc::kDrawTable},
+        {1, "擦表格线", nullptr, 0, 41, [&table] { table.EraseTableLines(); },
+         sc::kEraseTableLines},
         {1, nullptr, nullptr, kSeparator, -1, {}},
-        {1, "合并表元(&U)", nullptr, 0, 43, [&table] { table.MergeCells(); }},
-        {1, "分解表元(&S)", nullptr, 0, 44, [&table] { table.SplitCells(); }},
+        {1, "合并表元(&U)", nullptr, 0, 43, [&table] { table.MergeCells(); }, sc::kMergeCells},
+        {1, "分解表元(&S)", nullptr, 0, 44, [&table] { table.SplitCells(); }, sc::kSplitCells},
         {1, "分割表格(&P)", nullptr, 0, -1, {}},
-        {2, "水平分割(&H)", nullptr, 0, 45, [&table] { table.SplitHorizontally(); }},
-        {2, "垂直分割(&V)", nullptr, 0, 47, [&table] { table.SplitVertically(); }},
+        {2, "水平分割(&H)", nullptr, 0, 45, [&table] { table.SplitHorizontally(); },
+         sc::kSplitHorizontally},
+        {2, "垂直分割(&V)", nullptr, 0, 47, [&table] { table.SplitVertically(); },
+         sc::kSplitVertically},
         {1, "合并表格(&M)", nullptr, 0, -1, {}},
-        {2, "水平合并(&H)", nullptr, 0, 46, [&table] { table.MergeHorizontally(); }},
-        {2, "垂直合并(&V)", nullptr, 0, 48, [&table] { table.MergeVertically(); }},
+        {2, "水平合并(&H)", nullptr, 0, 46, [&table] { table.MergeHorizontally(); },
+         sc::kMergeHorizontally},
+        {2, "垂直合并(&V)", nullptr, 0, 48, [&table] { table.MergeVertically(); },
+         sc::kMergeVertically},
         {1, nullptr, nullptr, kSeparator, -1, {}},
-        {1, "前插一行(&A)", nullptr, 0, 49, [&table] { table.InsertRow(1); }},
-        {1, "后插一行(&B)", nullptr, 0, 50, [&table] { table.InsertRow(2); }},
-        {1, "前插一列(&C)", nullptr, 0, 52, [&table] { table.InsertColumn(1); }},
-        {1, "后插一列(&D)", nullptr, 0, 53, [&table] { table.InsertColumn(2); }},
+        {1, "前插一行(&A)", nullptr, 0, 49, [&table] { table.InsertRow(1); }, sc::kInsertRowBefore},
+        {1, "后插一行(&B)", nullptr, 0, 50, [&table] { table.InsertRow(2); }, sc::kInsertRowAfter},
+        {1, "前插一列(&C)", nullptr, 0, 52, [&table] { table.InsertColumn(1); },
+         sc::kInsertColumnBefore},
+        {1, "后插一列(&D)", nullptr, 0, 53, [&table] { table.InsertColumn(2); },
+         sc::kInsertColumnAfter},
         {1, nullptr, nullptr, kSeparator, -1, {}},
-        {1, "删除当前行(&E)", nullptr, 0, 51, [&table] { table.DeleteRow(); }},
-        {1, "删除当前列(&F)", nullptr, 0, 54, [&table] { table.DeleteColumn(); }},
+        {1, "删除当前行(&E)", nullptr, 0, 51, [&table] { table.DeleteRow(); }, sc::kDeleteRow},
+        {1, "删除当前列(&F)", nullptr, 0, 54, [&table] { table.DeleteColumn(); },
+         sc::kDeleteColumn},
         {1, nullptr, nullptr, kSeparator, -1, {}},
-        {1, "各行等高(&H)", nullptr, 0, 58, [&table] { table.EqualRowHeights(); }},
-        {1, "各列等宽(&W)", nullptr, 0, 59, [&table] { table.EqualColumnWidths(); }},
-        {1, "表格外观格式(&0)...", nullptr, 0, 65, [&table] { table.TableLook(); }},
+        {1, "各行等高(&H)", nullptr, 0, 58, [&table] { table.EqualRowHeights(); },
+         sc::kEqualRowHeights},
+        {1, "各列等宽(&W)", nullptr, 0, 59, [&table] { table.EqualColumnWidths(); },
+         sc::kEqualColumnWidths},
+        {1, "表格外观格式(&0)...", nullptr, 0, 65, [&table] { table.TableLook(); }, sc::kTableLook},
 
         {0, " 帮助(&H) ", nullptr, 0, -1, {}},
         {1, "常见问题(&H)", nullptr, 0, -1,
          [this] { OpenWebAddress(U(kFaqAddressKey), U(kDefaultFaqAddress)); }},
-        {1, "用户许可协议", nullptr, 0, -1, [this] { ShowLicenceTextWindow(); }},
-        {1, "自述文本", nullptr, 0, -1, [this] { ShowReadmeWindow(); }},
-        {1, "关于(&A)", nullptr, 0, -1, [this] { ShowAboutWindow(); }},
+        {1, "用户许可协议", nullptr, 0, -1, {}, kUnavailable},
+        {1, "自述文本", nullptr, 0, -1, {}, kUnavailable},
+        {1, "关于(&A)", nullptr, 0, -1, {}, kUnavailable},
     };
 
     QMenu* parents[4] = {};
@@ -651,6 +757,8 @@ void MainWindow::BuildMenus() {
         if (row.level == 0) {
             parents[0] = menuBar()->addMenu(U(row.text));
             item = parents[0]->menuAction();
+            // A menu shows the states its commands have at the moment it opens.
+            connect(parents[0], &QMenu::aboutToShow, this, &MainWindow::RefreshCommandStates);
         } else if (row.flags & kSeparator) {
             item = parents[row.level - 1]->addSeparator();
         } else if (opensSubmenu) {
@@ -663,10 +771,17 @@ void MainWindow::BuildMenus() {
                                       ? QKeySequence(Qt::Key_Delete)
                                       : QKeySequence(QString::fromLatin1(row.shortcut)));
             }
-            if (row.action) connect(item, &QAction::triggered, this, row.action);
+            if (row.action) {
+                std::function<void()> action = row.action;
+                connect(item, &QAction::triggered, this, [this, action] {
+                    action();
+                    AfterCommand();
+                });
+            }
         }
+        item->setProperty(kCommandProperty, row.command);
         if (row.flags & kHidden) item->setVisible(false);
-        if (row.flags & kStartsDisabled) item->setEnabled(false);
+        if (row.flags & kStartsDisabled || row.command == kUnavailable) item->setEnabled(false);
         if (row.flags & kCheckable) item->setCheckable(true);
         if (row.image >= 0) menuDecorator_->Add(item, row.image);
     }
@@ -781,7 +896,114 @@ void MainWindow::StartUp(const QStringList& arguments) {
     OpenCommandLine(arguments);
 
     // 13. Keyboard focus to the document.
-    component_->setFocus();
+    GiveFocusToDocument();
+
+    // Copies left by a window that did not close are offered; from now on
+    // this window keeps one of its own while its document is modified.
+    recovery_ = std::make_unique<RecoveryStore>(RecoveryStore::FolderFor(options_.stateHome));
+    OfferRecovery();
+    StartAutoSave();
+    RefreshCommandStates();
+}
+
+// ---------------------------------------------------------------------------
+// Recovery copies.
+
+void MainWindow::StartAutoSave() {
+    IniFile ini;
+    ini.Load(settingsReadPath_.toStdString());
+    const GbkString text = ini.ReadString(Gbk(kSettingsSection), Gbk(kAutoSaveKey), GbkString());
+    const int minutes = text.empty() ? kDefaultAutoSaveMinutes : ParseLeadingInt(text.bytes());
+    autoSaveMinutes_ = std::clamp(minutes, 0, kLongestAutoSaveMinutes);
+    if (!autoSaveTimer_) {
+        autoSaveTimer_ = new QTimer(this);
+        autoSaveTimer_->setObjectName(QStringLiteral("AutoSaveTimer"));
+        connect(autoSaveTimer_, &QTimer::timeout, this, &MainWindow::AutoSaveNow);
+    }
+    autoSaveTimer_->stop();
+    if (autoSaveMinutes_ > 0) autoSaveTimer_->start(autoSaveMinutes_ * 60 * 1000);
+}
+
+QString MainWindow::RecoveryFilePath() const {
+    return recovery_ ? recovery_->CopyPath() : QString();
+}
+
+void MainWindow::AutoSaveNow() {
+    if (!recovery_ || destroyed_) return;
+    if (!IsDocumentModified()) {
+        recovery_->Remove();
+        return;
+    }
+    // A modal dialog may be in the middle of changing the document; the copy
+    // waits until it is closed.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+        QTimer::singleShot(kAutoSaveRetryMs, this, &MainWindow::AutoSaveNow);
+        return;
+    }
+    // A copy: the document keeps its own path and its modified flag.
+    const QString described = !recoveredPath_.isEmpty() && state_.documentPath.isEmpty()
+                                  ? recoveredOriginal_
+                                  : state_.documentPath;
+    recovery_->Write([this](const QString& path) { return component_->SaveDocumentCopy(path); },
+                     described);
+}
+
+void MainWindow::DropRecoveryCopy() {
+    if (recovery_) recovery_->Remove();
+    recoveredPath_.clear();
+    recoveredOriginal_.clear();
+}
+
+void MainWindow::DropRecoveryIfUnmodified() {
+    if (recovery_ && !IsDocumentModified() && recovery_->HasCopy()) DropRecoveryCopy();
+}
+
+void MainWindow::OfferRecovery() {
+    std::vector<RecoveryStore::Leftover> leftovers = recovery_->TakeLeftovers();
+    for (RecoveryStore::Leftover& leftover : leftovers) {
+        const QString document = leftover.documentPath.isEmpty()
+                                     ? U(kUntitledDocument)
+                                     : QStringLiteral("文档“%1”").arg(leftover.documentPath);
+        const QString question =
+            U(kRecoveryQuestion)
+                .arg(document, leftover.written.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        if (Ask(question, U(kPromptCaption), MsgIcon::Question, MsgButtons::YesNo) !=
+            MsgAnswer::Yes) {
+            RecoveryStore::Discard(leftover, options_.dataHome);
+            continue;
+        }
+        // An earlier recovered copy is the document now: it is asked about
+        // like any other change. Cancel keeps the remaining copies for the
+        // next start.
+        if (!ModifiedPrompt()) break;
+        RecoverFrom(leftover);
+    }
+}
+
+bool MainWindow::RecoverFrom(RecoveryStore::Leftover& leftover) {
+    const QString original = leftover.documentPath;
+    const QString path = recovery_->Adopt(leftover);
+    if (path.isEmpty()) return false;
+    if (state_.database.open) CloseCompanionDatabase();
+    state_.database.boundFields.clear();
+    if (!component_->OpenDocument(path)) {
+        // The component said why; a copy that does not open is not offered
+        // again, but it is not destroyed either.
+        recovery_->DiscardOwn(options_.dataHome);
+        return false;
+    }
+    // A new document that has never been saved: the user's own file is not
+    // touched until the user saves under a name of their choice.
+    recoveredPath_ = path;
+    recoveredOriginal_ = original;
+    state_.documentPath.clear();
+    fileDialog_.setFileName(QString());
+    if (IsLocalFile(original)) fileDialog_.setStartDirectory(QFileInfo(original).absolutePath());
+    setWindowTitle(kCaptionAfterNew);
+    recordNumberBox_->clear();
+    ZoomSync();
+    CommandStatesStep();
+    return true;
 }
 
 void MainWindow::WriteFileAssociation() {
@@ -977,15 +1199,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool MainWindow::IsDocumentModified() const {
+    if (component_->IsModified()) return true;
+    return !recoveredPath_.isEmpty() && component_->DocumentPath() == recoveredPath_;
+}
+
 bool MainWindow::ModifiedPrompt() {
-    if (!component_->IsModified()) return true;
+    if (!IsDocumentModified()) return true;
     switch (
         Ask(U(kModifiedText), U(kPromptCaption), MsgIcon::Information, MsgButtons::YesNoCancel)) {
         case MsgAnswer::Yes:
             SaveCommand();
             // A save that failed or was cancelled leaves the changes unsaved:
             // going on would throw them away, so the asking command stops.
-            return !component_->IsModified();
+            return !IsDocumentModified();
         case MsgAnswer::No:
             state_.MayCloseAnswer = 1;
             return true;
@@ -996,10 +1223,12 @@ bool MainWindow::ModifiedPrompt() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (component_->IsModified() && !ModifiedPrompt()) {
+    if (IsDocumentModified() && !ModifiedPrompt()) {
         event->ignore();
         return;
     }
+    // Closed on purpose: saved, or the changes given up. Nothing to recover.
+    DropRecoveryCopy();
     event->accept();
 }
 
@@ -1097,7 +1326,7 @@ void MainWindow::OpenDocumentCommand() {
 bool MainWindow::SaveCommand() {
     fileDialog_.setMode(FileDialog::SaveMode);
     fileDialog_.setTitle(QStringLiteral("保存"));
-    if (!component_->IsModified()) return true;
+    if (!IsDocumentModified()) return true;
     QString path = state_.documentPath;
     // A document opened from a web or FTP address has no file to write back
     // to: it is saved like a new one, under a name chosen here.
@@ -1113,6 +1342,7 @@ bool MainWindow::SaveCommand() {
     state_.documentPath = path;
     fileDialog_.setFileName(path);
     setWindowTitle(kCaptionWithPath + path);
+    DropRecoveryCopy();
     return true;
 }
 
@@ -1212,14 +1442,6 @@ void MainWindow::LockAbsolutely() {
     state_.object.LockSelectedAbsolutely();
 }
 
-void MainWindow::StructureManagerCommand() {
-    if (state_.documentPath.isEmpty()) {
-        Ask(U(kSaveFirstText), U(kPromptCaption), MsgIcon::Information);
-        return;
-    }
-    ShowStructureManagerWindow();
-}
-
 void MainWindow::OpenWebAddress(const QString& key, const QString& fallback) {
     const GbkString address = GetPrivateProfileString(Gbk(kSettingsSection), G(key), G(fallback),
                                                       settingsReadPath_.toStdString());
@@ -1278,31 +1500,31 @@ void MainWindow::ButtonDownStep() {
 void MainWindow::AlignmentButtonStates() {
     const IObject& obj = state_.object;
     const bool edges = obj.CanAlignEdges();
-    for (int i : {0, 1, 2, 3, 11, 12, 13}) Button(2, i)->setEnabled(edges);
+    for (int i : {0, 1, 2, 3, 11, 12, 13}) SetEnabledByStep(Button(2, i), edges);
     const bool centre = obj.CanCentre();
-    for (int i : {5, 6}) Button(2, i)->setEnabled(centre);
+    for (int i : {5, 6}) SetEnabledByStep(Button(2, i), centre);
     const bool space = obj.CanSpaceEvenly();
-    for (int i : {8, 9}) Button(2, i)->setEnabled(space);
+    for (int i : {8, 9}) SetEnabledByStep(Button(2, i), space);
     const bool raise = obj.CanRaise();
-    for (int i : {15, 17}) Button(2, i)->setEnabled(raise);
-    Button(2, 16)->setEnabled(obj.CanSendToBottom());
-    Button(2, 18)->setEnabled(obj.CanLowerOne());
+    for (int i : {15, 17}) SetEnabledByStep(Button(2, i), raise);
+    SetEnabledByStep(Button(2, 16), obj.CanSendToBottom());
+    SetEnabledByStep(Button(2, 18), obj.CanLowerOne());
 }
 
 void MainWindow::TableButtonStates(int selectedKind) {
     const ITable& table = state_.table;
-    for (int i : {0, 1, 18, 19, 20, 25, 26}) Button(3, i)->setEnabled(selectedKind == 2);
-    Button(3, 5)->setEnabled(table.CanSplitHorizontally());
-    Button(3, 7)->setEnabled(table.CanSplitVertically());
-    Button(3, 6)->setEnabled(table.CanMergeHorizontally());
-    Button(3, 8)->setEnabled(table.CanMergeVertically());
+    for (int i : {0, 1, 18, 19, 20, 25, 26}) SetEnabledByStep(Button(3, i), selectedKind == 2);
+    SetEnabledByStep(Button(3, 5), table.CanSplitHorizontally());
+    SetEnabledByStep(Button(3, 7), table.CanSplitVertically());
+    SetEnabledByStep(Button(3, 6), table.CanMergeHorizontally());
+    SetEnabledByStep(Button(3, 8), table.CanMergeVertically());
     const bool equalize = table.CanEqualize();
-    for (int i : {22, 23}) Button(3, i)->setEnabled(equalize);
-    Button(3, 12)->setEnabled(table.CanDeleteRow());
-    Button(3, 16)->setEnabled(table.CanDeleteColumn());
+    for (int i : {22, 23}) SetEnabledByStep(Button(3, i), equalize);
+    SetEnabledByStep(Button(3, 12), table.CanDeleteRow());
+    SetEnabledByStep(Button(3, 16), table.CanDeleteColumn());
     const bool insert = table.CanInsertOrSplit();
-    for (int i : {10, 11, 14, 15, 3}) Button(3, i)->setEnabled(insert);
-    Button(3, 2)->setEnabled(table.CanMergeCells());
+    for (int i : {10, 11, 14, 15, 3}) SetEnabledByStep(Button(3, i), insert);
+    SetEnabledByStep(Button(3, 2), table.CanMergeCells());
 }
 
 void MainWindow::ButtonUpStep() {
@@ -1311,14 +1533,47 @@ void MainWindow::ButtonUpStep() {
     fillItem_->setEnabled(state_.table.CanFill());
 }
 
+bool MainWindow::Available(const QAction* item) const {
+    const int command = item->property(kCommandProperty).toInt();
+    if (command == kUnavailable) return false;
+    return command == 0 || component_->IsCommandEnabled(command);
+}
+
+void MainWindow::SetEnabledByStep(QAction* item, bool condition) {
+    item->setEnabled(condition && Available(item));
+}
+
+void MainWindow::RefreshCommandStates() {
+    if (refreshingStates_) return;
+    refreshingStates_ = true;
+    // The alignment and table toolbars follow their steps, which ask the
+    // same states; every other item with a command follows the component.
+    QList<QAction*> items = AllMenuItems();
+    items << toolbars_[0]->actions() << toolbars_[1]->actions();
+    for (QAction* item : items) {
+        if (item->isSeparator() || item == fillItem_) continue;
+        const int command = item->property(kCommandProperty).toInt();
+        if (command != 0) item->setEnabled(Available(item));
+    }
+    refreshingStates_ = false;
+}
+
+void MainWindow::AfterCommand() {
+    // The window may be on its way out (Exit, Save and end).
+    if (!started_ || destroyed_) return;
+    RefreshCommandStates();
+    DropRecoveryIfUnmodified();
+}
+
 void MainWindow::CommandStatesStep() {
     ButtonDownStep();
     ButtonUpStep();
+    RefreshCommandStates();
 }
 
 void MainWindow::MirrorDatabaseButtons() {
     for (const auto& [button, item] : databaseMenuItems_)
-        item->setEnabled(Button(2, button)->isEnabled());
+        item->setEnabled(Button(2, button)->isEnabled() && Available(item));
 }
 
 void MainWindow::OnLeftButtonDown() {
@@ -1327,9 +1582,11 @@ void MainWindow::OnLeftButtonDown() {
 void MainWindow::OnLeftButtonUp() {
     ButtonUpStep();
 }
-void MainWindow::OnKey(int, bool) {
-    // Escape leaves full-screen mode once that mode exists; every other key
-    // is the component's.
+void MainWindow::OnFormatFaceName(const QString&) {
+    ButtonDownStep();
+}
+void MainWindow::OnFormatSize(int) {
+    ButtonDownStep();
 }
 
 void MainWindow::ToggleTextFlag(int button) {
@@ -1373,6 +1630,24 @@ void MainWindow::FontBoxChosen() {
     if (fontNameBox_->currentIndex() >= 0)
         state_.currentFont.faceName = fontNameBox_->currentText();
     component_->SetTextFont(state_.currentFont);
+    GiveFocusToDocument();
+}
+
+void MainWindow::GiveFocusToDocument() {
+    if (!component_) return;
+    // The keys belong to the document view inside the component, the one
+    // shown child that takes the focus by click and by tab; the component
+    // itself takes none unless it names a focus proxy.
+    QWidget* target = component_;
+    if (!component_->focusProxy()) {
+        for (QWidget* child : component_->findChildren<QWidget*>()) {
+            if (child->isVisibleTo(component_) && child->focusPolicy() == Qt::StrongFocus) {
+                target = child;
+                break;
+            }
+        }
+    }
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::ToggleToolbar(int number) {
@@ -1408,10 +1683,10 @@ void MainWindow::ToggleRevisionMarking() {
 }
 
 void MainWindow::Refresh() {
+    // Every control and the document view draw themselves again. Without a
+    // companion table database there is no record whose fields go to cells.
+    for (QWidget* widget : findChildren<QWidget*>()) widget->update();
     update();
-    repaint();
-    // Copying the bound fields of the current record into their cells comes
-    // with the companion database's own work.
 }
 
 }  // namespace corvane

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QStringList>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "shell/companion_database.h"
 #include "shell/file_dialog.h"
 #include "shell/image_strip.h"
+#include "shell/recovery_store.h"
 #include "shell/shell_state.h"
 
 namespace corvane {
@@ -53,6 +55,9 @@ struct ShellOptions {
     FileDialog::Chooser chooseFile;
     // The system's "open" verb; empty: the desktop's (xdg-open).
     std::function<bool(const QString&)> openWithSystem;
+    // Where the automatic recovery copies live ($XDG_STATE_HOME); empty: the
+    // environment's, or ~/.local/state.
+    QString stateHome;
 };
 
 class MainWindow : public QMainWindow, public ComponentEventListener {
@@ -87,6 +92,21 @@ public:
     // the button-down step, then the button-up step.
     void CommandStatesStep();
     void ZoomSync();
+
+    // Whether the document holds changes that are in no file of the user's:
+    // the component's modified flag, or a recovered copy not yet saved.
+    bool IsDocumentModified() const;
+
+    // Greys every item whose command the component would refuse now, and
+    // every item whose operation this program does not have.
+    void RefreshCommandStates();
+
+    // Automatic recovery copies: the interval from the settings (minutes, 0
+    // off), the timer, one write now, and the copy of this window.
+    int AutoSaveMinutes() const { return autoSaveMinutes_; }
+    const QTimer* AutoSaveTimer() const { return autoSaveTimer_; }
+    void AutoSaveNow();
+    QString RecoveryFilePath() const;
 
     // Files and URLs dropped on the window.
     void FilesDropped(const QStringList& paths);
@@ -124,7 +144,9 @@ protected:
     // Component events 0, 2 and 13.
     void OnLeftButtonDown() override;
     void OnLeftButtonUp() override;
-    void OnKey(int virtualKey, bool ctrl) override;
+    // Events 3 and 4: the format at the caret was worked out again.
+    void OnFormatFaceName(const QString& face) override;
+    void OnFormatSize(int size) override;
 
 private:
     struct MenuRow;
@@ -161,7 +183,6 @@ private:
     void Refresh();
     void PasswordWarningThen(const std::function<void()>& then);
     void LockAbsolutely();
-    void StructureManagerCommand();
     void OpenWebAddress(const QString& key, const QString& fallback);
     void OpenTemplateFolder();
     void OpenUrlCommand();
@@ -178,27 +199,24 @@ private:
     // the record number box disabled, 100% in the zoom box.
     void DatabaseControlsOff();
 
+    // Item states: the command an item stands for, or that its operation is
+    // missing from this program.
+    bool Available(const QAction* item) const;
+    void SetEnabledByStep(QAction* item, bool condition);
+    // After every command of the menu or the toolbars.
+    void AfterCommand();
+    void AddFormatShortcuts();
+    void GiveFocusToDocument();
+
+    // Recovery copies.
+    void StartAutoSave();
+    void OfferRecovery();
+    bool RecoverFrom(RecoveryStore::Leftover& leftover);
+    void DropRecoveryCopy();
+    void DropRecoveryIfUnmodified();
+
     // The modal "输出页面图像" window over the current worksheet's pages.
     void ShowPageImageWindow();
-    // Windows of their own that arrive with their own work; until then the
-    // commands that show them have no handler.
-    void ShowDeviceImportWindow() {}
-    void ShowStructureManagerWindow() {}
-    void EnterFullScreen() {}
-    void ShowLicenceTextWindow() {}
-    void ShowReadmeWindow() {}
-    void ShowAboutWindow() {}
-    // The companion table database arrives with its own work, and with it the
-    // record commands and the copy of bound fields into cells.
-    void FirstRecord() {}
-    void PreviousRecord() {}
-    void NextRecord() {}
-    void LastRecord() {}
-    void AddBlankRecord() {}
-    void SaveCurrentRecord() {}
-    void DeleteCurrentRecord() {}
-    void BrowseData() {}
-    void GoToRecord() {}
     void CloseCompanionDatabase() { database_->CloseIfBound(state_); }
     void BindCompanionDatabase() { database_->BindAfterOpen(state_); }
 
@@ -233,6 +251,15 @@ private:
     std::vector<std::pair<int, QAction*>> databaseMenuItems_;  // button index, menu item
     QString settingsReadPath_;
     QString templateFolder_;
+    int autoSaveMinutes_ = 0;
+    QTimer* autoSaveTimer_ = nullptr;
+    std::unique_ptr<RecoveryStore> recovery_;
+    // The component's document path while it holds a recovered copy that
+    // the user has not saved yet; empty otherwise.
+    QString recoveredPath_;
+    // The path the recovered copy's document had, for the copy's note.
+    QString recoveredOriginal_;
+    bool refreshingStates_ = false;
     bool started_ = false;
     bool destroyed_ = false;
     bool inLayout_ = false;

@@ -264,11 +264,26 @@ TEST_F(ShellTest, TemplateFolderAndProtectionCommands) {
     MainWindow& w = Start();
     w.MenuItem(QStringLiteral("打开模板"))->trigger();
     EXPECT_EQ(openedBySystem_, QStringList{programDirectory_ + "模板"});
-    for (const char* item :
-         {"设置文档密码(&M)...", "保护文档(&M)...", "设置当前工作表密码(&W)..."}) {
+    // The password items warn first when the component offers their
+    // dialogs; while it has none they are greyed and ask nothing.
+    const struct {
+        const char* item;
+        int command;
+    } protection[] = {{"设置文档密码(&M)...", 33186},
+                      {"保护文档(&M)...", 33078},
+                      {"设置当前工作表密码(&W)...", 33186}};
+    for (const auto& p : protection) {
         prompter_.Clear();
-        w.MenuItem(QString::fromUtf8(item))->trigger();
-        ASSERT_GE(prompter_.count(), 1u) << item;
+        QAction* item = w.MenuItem(QString::fromUtf8(p.item));
+        w.RefreshCommandStates();
+        const bool offered = w.Component()->IsCommandEnabled(p.command);
+        EXPECT_EQ(item->isEnabled(), offered) << p.item;
+        item->trigger();
+        if (!offered) {
+            EXPECT_EQ(prompter_.count(), 0u) << p.item;
+            continue;
+        }
+        ASSERT_GE(prompter_.count(), 1u) << p.item;
         EXPECT_EQ(Utf8(prompter_.messages()[0].text), "注意：密码忘记将无法找回，请牢记您的密码！");
         EXPECT_EQ(Utf8(prompter_.messages()[0].caption), "注意！");
     }

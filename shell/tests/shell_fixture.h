@@ -38,6 +38,17 @@ protected:
 
     ~ShellTest() override { window_.reset(); }
 
+    // Where the recovery copies live: $XDG_STATE_HOME of the test.
+    QString StateHome() const { return QString::fromStdString(root_.path()) + "/state"; }
+    QString RecoveryFolder() const { return StateHome() + "/corvane"; }
+
+    // The shown document view inside the component (the widget keys go to).
+    static QWidget* DocumentView(MainWindow& w) {
+        for (QWidget* child : w.Component()->findChildren<QWidget*>(QStringLiteral("documentView")))
+            if (child->isVisible()) return child;
+        return nullptr;
+    }
+
     // Where the settings file lives (the program directory is writable).
     std::string SettingsPath() const { return programDirectory_.toStdString() + "配置项.ini"; }
 
@@ -77,6 +88,7 @@ protected:
         options.configHome = QString::fromStdString(root_.path()) + "/config";
         options.dataHome = QString::fromStdString(root_.path()) + "/data";
         options.registryRoot = QString::fromStdString(root_.path()) + "/registry";
+        options.stateHome = StateHome();
         options.programPath = programDirectory_ + "corvane";
         options.prompter = &prompter_;
         options.componentPrompter = &componentPrompter_;

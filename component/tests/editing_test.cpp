@@ -495,25 +495,29 @@ TEST_F(EditingTest, TheViewFollowsTheCaretOntoNewPages) {
 // are reported disabled and do nothing; the built ones answer their state.
 TEST_F(EditingTest, CommandsOfFeaturesNotBuiltAreDisabled) {
     const int notBuilt[] = {
-        kCmdEditFind,         kCmdEditReplace,
-        kCmdInsertDateTime,   kCmdPageNumber,
-        kCmdGrowFont,         kCmdShrinkFont,
-        kCmdImportData,       kCmdParagraph,
-        kCmdFormatFont,       kCmdFilePrint,
-        kCmdFilePrintPreview, kCmdPageHeader,
-        kCmdPageFooter,       kCmdProtectDocument,
-        kCmdSetFilePassword,  kCmdInsertTable,
-        kCmdInsertChart,      kCmdInsertPicture,
-        kCmdToolRectangle,    kCmdToolTextFrame,
-        kCmdInsertRoundSeal,  kCmdInsertOle,
-        kCmdInsertRowAfter,   kCmdDeleteRow,
-        kCmdMergeCells,       kCmdSort,
-        kCmdEnterFormula,     kCmdFillAuto,
+        kCmdEditFind,        kCmdEditReplace,        kCmdInsertDateTime,    kCmdPageNumber,
+        kCmdGrowFont,        kCmdShrinkFont,         kCmdImportData,        kCmdParagraph,
+        kCmdFormatFont,      kCmdFilePrint,          kCmdFilePrintPreview,  kCmdPageHeader,
+        kCmdPageFooter,      kCmdProtectDocument,    kCmdSetFilePassword,   kCmdInsertRowBefore,
+        kCmdInsertRowAfter,  kCmdInsertColumnBefore, kCmdInsertColumnAfter, kCmdDeleteRow,
+        kCmdDeleteColumn,    kCmdDrawTable,          kCmdEraseTableLines,   kCmdSplitHorizontally,
+        kCmdSplitVertically, kCmdMergeHorizontally,  kCmdMergeVertically,   kCmdMergeCells,
+        kCmdSplitCells,      kCmdEqualRowHeights,    kCmdEqualColumnWidths, kCmdSort,
+        kCmdTableLook,       kCmdInsertCellComment,  kCmdEnterFormula,      kCmdFillAuto,
+        kCmdFillRepeat,      kCmdFillArithmetic,     kCmdFillGeometric,     kCmdViewFillSeries,
     };
     for (int command : notBuilt) {
         EXPECT_FALSE(component->IsCommandEnabled(command)) << command;
         EXPECT_FALSE(component->SendCommand(command)) << command;
     }
+    // Every kind InsertObject offers but the watermark (24) starts a tool or
+    // dialog this build does not have.
+    for (int kind = 0; kind <= 26; ++kind) {
+        if (kind == 24) continue;
+        EXPECT_FALSE(component->IsCommandEnabled(ObjectKindCommand(kind))) << kind;
+        EXPECT_FALSE(component->SendCommand(ObjectKindCommand(kind))) << kind;
+    }
+    EXPECT_TRUE(component->IsCommandEnabled(ObjectKindCommand(24)));
     Type(QStringLiteral("ab"));
     for (int command : {kCmdEditSelectAll, kCmdBold, kCmdParaCentre, kCmdEditUndo})
         EXPECT_TRUE(component->IsCommandEnabled(command)) << command;

@@ -154,7 +154,9 @@ TEST_F(NativeFileTest, FilesPastTheSizeLimitOrNotDocumentsAreRefusedBeforeTheyAr
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.code, c.code) << r.detail;
         EXPECT_EQ(r.messageId, c.messageId);
-        if (c.messageId == 41724) EXPECT_EQ(r.message, Gbk("文件太大，超出了文档的容量限度，不能打开!"));
+        if (c.messageId == 41724) {
+            EXPECT_EQ(r.message, Gbk("文件太大，超出了文档的容量限度，不能打开!"));
+        }
         ExpectUntouched();
     }
     // Reading any of them whole would have taken gigabytes.

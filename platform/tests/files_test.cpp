@@ -63,14 +63,18 @@ TEST(AtomicFileWriter, WritesThroughLinksAndKeepsTheTargetsMode) {
             ASSERT_EQ(chmod(target.c_str(), 0640), 0);
         }
         const std::string stored = *c.pointsTo ? std::string(c.pointsTo) : target;
-        if (!IsLink(link)) ASSERT_EQ(symlink(stored.c_str(), link.c_str()), 0);
+        if (!IsLink(link)) {
+            ASSERT_EQ(symlink(stored.c_str(), link.c_str()), 0);
+        }
 
         Result<void> r = ReplaceFile(link, "new content");
         ASSERT_TRUE(r.ok()) << r.error().detail;
         EXPECT_TRUE(IsLink(link)) << "the link was replaced by a plain file";
         EXPECT_EQ(ReadWholeFile(target, 100), "new content");
         EXPECT_EQ(ReadWholeFile(link, 100), "new content");
-        if (c.targetExists) EXPECT_EQ(ModeOf(target), 0640u);
+        if (c.targetExists) {
+            EXPECT_EQ(ModeOf(target), 0640u);
+        }
         EXPECT_TRUE(Temporaries(dir).empty());
         EXPECT_TRUE(Temporaries(dir + "/real").empty());
     }

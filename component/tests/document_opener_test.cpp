@@ -181,6 +181,41 @@ TEST_F(DocumentOpenerTest, TheHeadlessRunnerPrintsThePasswordMessages) {
     }
 }
 
+// The component shows the same messages in its boxes; a password dialog the
+// user cancels needs none.
+TEST_F(DocumentOpenerTest, TheComponentShowsWhyAnOpenFailed) {
+    ASSERT_EQ(mkfifo(Path("local/shown.vwd").c_str(), 0600), 0);
+    DocumentComponent component;
+    component.SetPrompter(&prompter);
+    component.SetDialogHost(&dialogs);
+    const struct {
+        const char* name;
+        std::string path;
+        bool askForPassword;
+        const char* message;  // "": no message
+    } cases[] = {
+        {"a FIFO", Path("local/shown.vwd"), true, "打开文档失败。"},
+        {"a password nobody may ask for", Path("local/locked.vwd"), false,
+         "该文档设有打开密码，请输入密码后再打开！"},
+        {"a password dialog cancelled", Path("local/locked.vwd"), true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.Clear();
+        dialogs.Clear();
+        dialogs.QueueAskPassword(std::nullopt);
+        EXPECT_FALSE(component.OpenDocument(QString::fromStdString(c.path), QString(), false,
+                                            c.askForPassword));
+        if (*c.message) {
+            ASSERT_EQ(prompter.count(), 1u) << prompter.Log();
+            EXPECT_EQ(prompter.last().text, Gbk(c.message));
+        } else {
+            EXPECT_EQ(prompter.count(), 0u) << prompter.Log();
+            EXPECT_EQ(dialogs.CountOf("AskPassword"), 1u);
+        }
+    }
+}
+
 // Through the component as the user meets it: the dialog comes after a
 // second, and its Cancel ends the download at once with nothing shown and
 // nothing left.

@@ -1,8 +1,5 @@
 // The table database kept beside a document (its path with "vdb" in place of
-// the last three characters). The file commands reach it only through this
-// interface; the table-database engine provides the real one. Until it does,
-// every step here does nothing, so documents open and save without a
-// database, exactly as documents that have none.
+// the last three characters), as the file commands see it.
 #pragma once
 
 #include <QString>
@@ -22,22 +19,25 @@ public:
         return documentPath.left(documentPath.size() - 3) + QStringLiteral("vdb");
     }
 
-    // Close if bound: closes the bound database and clears `bound`.
-    virtual void CloseIfBound(ShellState& state) { (void)state; }
-    // Bind after open: opens the database beside state.documentPath and binds
-    // its fields to the cells. True when one was bound.
-    virtual bool BindAfterOpen(ShellState& state) {
-        (void)state;
-        return false;
-    }
+    // Closes the bound database and clears `state.database.open`.
+    virtual void CloseIfBound(ShellState& state) = 0;
+    // Opens the database beside state.documentPath and binds its fields to
+    // the cells. True when one was bound.
+    virtual bool BindAfterOpen(ShellState& state) = 0;
     // Closes the database file at `path` when it is open.
-    virtual void CloseFile(const QString& path) { (void)path; }
-    // Opens the database at `from` unless it is open, and copies its
-    // structure and then its records to a new database at `to`.
-    virtual void CopyTo(const QString& from, const QString& to) {
-        (void)from;
-        (void)to;
-    }
+    virtual void CloseFile(const QString& path) = 0;
+    // Copies the database at `from` (structure, then records) to `to`.
+    virtual void CopyTo(const QString& from, const QString& to) = 0;
+};
+
+// The program has no table-database engine: no document has a database
+// bound, so nothing is ever open to close, bind or copy.
+class NoCompanionDatabase final : public CompanionDatabase {
+public:
+    void CloseIfBound(ShellState&) override {}
+    bool BindAfterOpen(ShellState&) override { return false; }
+    void CloseFile(const QString&) override {}
+    void CopyTo(const QString&, const QString&) override {}
 };
 
 }  // namespace corvane

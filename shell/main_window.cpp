@@ -1297,6 +1297,8 @@ bool MainWindow::OpenDocumentPath(const QString& path) {
     recordNumberBox_->clear();
     ZoomSync();
     BindCompanionDatabase();
+    RefreshCommandStates();
+    DropRecoveryIfUnmodified();
     return true;
 }
 
@@ -1465,6 +1467,9 @@ void MainWindow::FilesDropped(const QStringList& paths) {
 }
 
 void MainWindow::UrlDropped(const QString& url) {
+    // The component asks about its own changes; a recovered copy that was
+    // never saved is known only here, and would be lost without a word.
+    if (!component_->IsModified() && IsDocumentModified() && !ModifiedPrompt()) return;
     OpenDocumentPath(url);
 }
 

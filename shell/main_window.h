@@ -229,8 +229,7 @@ private:
     Prompter* prompter_ = nullptr;
     std::unique_ptr<SharedImageStrip> strip_;
     FileDialog fileDialog_;
-    // Does nothing until the table-database engine provides its own.
-    std::unique_ptr<CompanionDatabase> database_ = std::make_unique<CompanionDatabase>();
+    std::unique_ptr<CompanionDatabase> database_ = std::make_unique<NoCompanionDatabase>();
 
     QWidget* client_ = nullptr;
     QGroupBox* panel_ = nullptr;

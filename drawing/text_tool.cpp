@@ -314,13 +314,7 @@ void CTextTool::UpdateCaret(CTableView* view) {
     // Pages the flow added or removed: the scroll range reaches them first.
     view->FollowPageCount();
     if (HasNonEmptySelection(view)) {
-        // The moving end of the selection stays in sight.
         view->HideCaret();
-        if (CTextObj* frame = BodyFrame(view, Caret.Frame)) {
-            const int page = frame->GetPageIndex();
-            if (page != view->CurrentPageIndex()) view->SetCurrentPage(page);
-            view->EnsureVisible(CaretDeskRect(view));
-        }
         return;
     }
     CTextObj* frame = CaretFrame(view);
@@ -747,7 +741,9 @@ int CTextTool::OnKeyDown(CTableView* view, int key) {
                 MoveCaretByScreen(view, key == kVkNext);
             else
                 MoveCaret(view, key);
+            // The moving end of a selection stays in sight as the caret would.
             if (shift) UpdateHighlight(view, false);
+            if (HasNonEmptySelection(view)) KeepCaretInSight(view);
             UpdateCaret(view);
             TakeTypingFormat(view);
             return 1;
@@ -849,6 +845,14 @@ void CTextTool::MoveCaret(CTableView* view, int key) {
         SetCaretFromFrame(frame);
         return;
     }
+}
+
+void CTextTool::KeepCaretInSight(CTableView* view) {
+    CTextObj* frame = BodyFrame(view, Caret.Frame);
+    if (!frame) return;
+    const int page = frame->GetPageIndex();
+    if (page != view->CurrentPageIndex()) view->SetCurrentPage(page);
+    view->EnsureVisible(CaretDeskRect(view));
 }
 
 void CTextTool::MoveCaretByScreen(CTableView* view, bool down) {

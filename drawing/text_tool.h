@@ -175,6 +175,9 @@ private:
     BodyPos BodyEnd(CTableView* view) const;
     // The caret's point on the desk (pixels), and its row height there.
     Rect CaretDeskRect(CTableView* view) const;
+    // Makes the caret's page current and scrolls the caret into sight
+    // (also while a selection hides it).
+    void KeepCaretInSight(CTableView* view);
     // Backspace, Delete, Tab and Enter in the caret frame; Backspace and
     // Delete repeat in the previous / next frame at the boundaries.
     void EditKey(CTableView* view, int key);

@@ -400,6 +400,13 @@ TEST_F(EditingTest, PageKeysMoveByAScreenAndCtrlEndGoesToTheEnd) {
     Key(Qt::Key_PageUp);
     EXPECT_LE(caretY(), down + 60);
     EXPECT_TRUE(view->rect().contains(CaretInWindow().center()));
+    // Selecting all and centring it leaves the view where it was.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    const Point scrolled = view->ScrollPosition();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    component->SetParagraphAlignment(1);
+    EXPECT_EQ(view->ScrollPosition(), scrolled);
+    EXPECT_EQ(Body(engine()->GetPageCount() > 1 ? 1 : 0)->GetRow(0)->Para.Alignment, 1);
     // Shift+PageDown from the start selects a screen of lines.
     Key(Qt::Key_Home, Qt::ControlModifier);
     Key(Qt::Key_PageDown, Qt::ShiftModifier);

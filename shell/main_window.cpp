@@ -1590,8 +1590,12 @@ void MainWindow::OnLeftButtonUp() {
 void MainWindow::OnFormatFaceName(const QString&) {
     ButtonDownStep();
 }
-void MainWindow::OnFormatSize(int) {
-    ButtonDownStep();
+void MainWindow::OnFormatSize(int size) {
+    // Raised right after the face name, whose step has read the whole
+    // format already; only the size box follows the size given here.
+    state_.currentFont.size = size;
+    const int index = LookupIndex(state_.FontSizeIndex, QString::number(size));
+    fontSizeBox_->setCurrentIndex(index < fontSizeBox_->count() ? index : -1);
 }
 
 void MainWindow::ToggleTextFlag(int button) {

@@ -1,6 +1,7 @@
 // DocumentComponent: the control operations, the interface handles, the
 // numbered properties and the events, over the engine's document and frame.
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
@@ -183,6 +184,9 @@ DocumentComponent::DocumentComponent(QWidget* parent) : QWidget(parent) {
         d->Raise([](ComponentEventListener& l) { l.OnRightButtonDown(); });
         emit commandStatesChanged();
     });
+    // What another program puts on the clipboard decides whether Paste may run.
+    if (QClipboard* board = QGuiApplication::clipboard())
+        connect(board, &QClipboard::dataChanged, this, [this] { emit commandStatesChanged(); });
     // Keys move the caret as well as edit: the format at the caret follows.
     connect(d->frameWidget, &FrameWidget::textEdited, this, [d] { d->FormatChanged(); });
     connect(d->frameWidget, &FrameWidget::contextMenuWanted, this, [d](QPoint desk) {

@@ -529,6 +529,12 @@ TEST_F(EditingTest, CommandsOfFeaturesNotBuiltAreDisabled) {
     for (int command : {kCmdEditSelectAll, kCmdBold, kCmdParaCentre, kCmdEditUndo})
         EXPECT_TRUE(component->IsCommandEnabled(command)) << command;
     EXPECT_FALSE(component->IsCommandEnabled(kCmdEditCopy));  // nothing selected
+    // Text arriving on the clipboard from elsewhere makes the host ask again.
+    QSignalSpy states(component.get(), &DocumentComponent::commandStatesChanged);
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
+    EXPECT_GE(states.count(), 1);
+    EXPECT_TRUE(component->IsCommandEnabled(kCmdEditPaste));
     Key(Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_TRUE(component->IsCommandEnabled(kCmdEditCopy));
 }

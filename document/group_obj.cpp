@@ -4,6 +4,7 @@
 
 #include "document/archive.h"
 #include "document/object_view.h"
+#include "document/wrap_record.h"
 
 namespace corvane {
 
@@ -22,9 +23,9 @@ std::unique_ptr<CBasicObj> CGroupObj::Clone() const {
 }
 
 Rect CGroupObj::GetBoundRect() const {
-    if (children_.empty()) return GetRect();
-    Rect u = children_.front()->GetBoundRect();
-    for (const auto& child : children_) u = Union(u, child->GetBoundRect());
+    if (Children().empty()) return GetRect();
+    Rect u = Children().front()->GetBoundRect();
+    for (const auto& child : Children()) u = Union(u, child->GetBoundRect());
     u.left += rect_.left;
     u.right += rect_.left;
     u.top += rect_.top;
@@ -39,27 +40,27 @@ Rect CGroupObj::GetBoundRect() const {
 
 CBasicObj* CGroupObj::AddChild(std::unique_ptr<CBasicObj> child) {
     if (!child) return nullptr;
-    for (const auto& c : children_)
+    for (const auto& c : Children())
         if (c.get() == child.get()) return child.release();  // already ours: keep one owner
     child->SetLock(kForceUnlock);
     Rect bound = child->GetBoundRect();
-    Rect grown = children_.empty() ? bound : Union(rect_, bound);
+    Rect grown = Children().empty() ? bound : Union(rect_, bound);
     int dx = rect_.left - grown.left;
     int dy = rect_.top - grown.top;
-    if (!children_.empty() && (dx != 0 || dy != 0))
-        for (auto& c : children_) c->Offset(dx, dy);
+    if (!Children().empty() && (dx != 0 || dy != 0))
+        for (auto& c : Children()) c->Offset(dx, dy);
     rect_ = grown;
     child->Offset(-grown.left, -grown.top);
     child->SetParent(this);
-    children_.push_back(std::move(child));
-    return children_.back().get();
+    Children().push_back(std::move(child));
+    return Children().back().get();
 }
 
 CBasicObj* CGroupObj::AppendChildRaw(std::unique_ptr<CBasicObj> child) {
     if (!child) return nullptr;
     child->SetParent(this);
-    children_.push_back(std::move(child));
-    return children_.back().get();
+    Children().push_back(std::move(child));
+    return Children().back().get();
 }
 
 bool CGroupObj::GetHandlePoint(CTableView* view, int index, Point& point) const {
@@ -101,7 +102,7 @@ void CGroupObj::Draw(CTableView* view, Canvas& canvas) {
     if (ObjectView* v = ObjectViewOf(view)) {
         canvas.Save();
         canvas.Translate(v->ToDevice(rect_.left), v->ToDevice(rect_.top));
-        for (const auto& child : children_) child->Draw(view, canvas);
+        for (const auto& child : Children()) child->Draw(view, canvas);
         canvas.Restore();
     }
     CBasicObj::Draw(view, canvas);
@@ -110,29 +111,21 @@ void CGroupObj::Draw(CTableView* view, Canvas& canvas) {
 void CGroupObj::Serialize(Archive& ar) {
     CBasicObj::Serialize(ar);
     if (ar.IsStoring()) {
-        ar.WriteObjectArray(children_);
-        ar.WriteWord(static_cast<std::uint16_t>(wrapMode_));
-        ar.WriteInt(wrapLeft_);
-        ar.WriteInt(wrapTop_);
-        ar.WriteInt(wrapRight_);
-        ar.WriteInt(wrapBottom_);
+        ar.WriteObjectArray(Children());
+        SerializeWrapFields(ar, *this);
         ar.WriteFloat(Scale);
         return;
     }
     int schema = ar.ObjectSchema();
-    if (!ar.ReadObjectArray(children_)) return;
-    for (auto& c : children_) c->SetParent(this);
+    if (!ar.ReadObjectArray(Children())) return;
+    for (auto& c : Children()) c->SetParent(this);
     if (schema >= 2001) {
-        wrapMode_ = static_cast<std::int16_t>(ar.ReadWord());
-        wrapLeft_ = ar.ReadInt();
-        wrapTop_ = ar.ReadInt();
-        wrapRight_ = ar.ReadInt();
-        wrapBottom_ = ar.ReadInt();
+        SerializeWrapFields(ar, *this);
     }
     if (schema >= 2002) {
         Scale = ar.ReadFloat();
     } else {
-        for (auto& c : children_) c->Offset(-rect_.left, -rect_.top);
+        for (auto& c : Children()) c->Offset(-rect_.left, -rect_.top);
     }
 }
 

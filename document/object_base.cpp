@@ -11,7 +11,8 @@
 namespace corvane {
 
 CBasicObj::~CBasicObj() {
-    while (!children_.empty()) children_.pop_back();  // last to first
+    if (placement_)
+        while (!placement_->children.empty()) placement_->children.pop_back();  // last to first
 }
 
 void CBasicObj::SetRect(int l, int t, int r, int b) {
@@ -58,34 +59,40 @@ void CBasicObj::Normalize() {
     rect_ = rect_.Normalized();
 }
 
+const CBasicObj::Placement& CBasicObj::DefaultPlacement() {
+    static const Placement placement;
+    return placement;
+}
+
 void CBasicObj::SetWrapDistances(const Rect& d) {
-    wrapLeft_ = d.left;
-    wrapTop_ = d.top;
-    wrapRight_ = d.right;
-    wrapBottom_ = d.bottom;
+    if (placement_ || !(d == DefaultPlacement().wrap)) Place().wrap = d;
 }
 
 void CBasicObj::CopyFrom(const CBasicObj& other) {
     rect_ = other.rect_;
     lockState_ = other.lockState_;
     noPrint_ = other.noPrint_;
-    wrapMode_ = other.wrapMode_;
-    wrapLeft_ = other.wrapLeft_;
-    wrapTop_ = other.wrapTop_;
-    wrapRight_ = other.wrapRight_;
-    wrapBottom_ = other.wrapBottom_;
-    aboveText_ = other.aboveText_;
+    if (other.placement_ || placement_) {
+        Placement& p = Place();
+        const Placement& o = other.Placed();
+        p.wrapMode = o.wrapMode;
+        p.wrap = o.wrap;
+        p.aboveText = o.aboveText;
+    }
 }
 
 void CBasicObj::CloneBaseInto(CBasicObj& to) const {
     to.CopyFrom(*this);
-    to.active_ = active_;
-    to.pageIndex_ = pageIndex_;
-    to.pageRef_ = pageRef_;
-    for (const auto& child : children_) {
+    if (placement_ || to.placement_) {
+        Placement& p = to.Place();
+        p.active = placement_ ? placement_->active : 0;
+        p.pageIndex = GetPageIndex();
+        p.pageRef = GetPageRef();
+    }
+    for (const auto& child : Children()) {
         std::unique_ptr<CBasicObj> copy = child->Clone();
         copy->SetParent(&to);
-        to.children_.push_back(std::move(copy));
+        to.Children().push_back(std::move(copy));
     }
 }
 
@@ -105,14 +112,14 @@ void CBasicObj::SetLock(int v) {
 
 CBasicObj* CBasicObj::AddChild(std::unique_ptr<CBasicObj> child) {
     if (!child) return nullptr;
-    for (const auto& c : children_) {
+    for (const auto& c : Children()) {
         if (c.get() == child.get()) {
             // Already ours: the second owner must not destroy it.
             return child.release();
         }
     }
     CBasicObj* raw = child.get();
-    children_.push_back(std::move(child));
+    Children().push_back(std::move(child));
     raw->SetParent(this);
     Size size = GetSize();
     if (raw->GetTop() > size.cy) raw->OffsetRect(0, -raw->GetTop());
@@ -121,19 +128,21 @@ CBasicObj* CBasicObj::AddChild(std::unique_ptr<CBasicObj> child) {
 }
 
 CBasicObj* CBasicObj::GetChild(int i) const {
-    if (i < 0 || i >= static_cast<int>(children_.size())) return nullptr;
-    return children_[static_cast<std::size_t>(i)].get();
+    if (i < 0 || i >= static_cast<int>(Children().size())) return nullptr;
+    return Children()[static_cast<std::size_t>(i)].get();
 }
 
 std::unique_ptr<CBasicObj> CBasicObj::RemoveChild(CTableView* view, CBasicObj* child,
                                                   int* formerIndex) {
     if (formerIndex) *formerIndex = -1;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i].get() == child) {
-            std::unique_ptr<CBasicObj> taken = std::move(children_[i]);
-            children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
-            if (selectedChildren_) {
-                auto& selected = *selectedChildren_;
+    if (!placement_) return nullptr;
+    ChildList& children = placement_->children;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (children[i].get() == child) {
+            std::unique_ptr<CBasicObj> taken = std::move(children[i]);
+            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+            if (placement_) {
+                auto& selected = placement_->selectedChildren;
                 selected.erase(std::remove(selected.begin(), selected.end(), child),
                                selected.end());
             }
@@ -145,9 +154,10 @@ std::unique_ptr<CBasicObj> CBasicObj::RemoveChild(CTableView* view, CBasicObj* c
 }
 
 std::vector<std::unique_ptr<CBasicObj>> CBasicObj::RemoveAllChildren() {
-    selectedChildren_.reset();
-    std::vector<std::unique_ptr<CBasicObj>> taken = std::move(children_);
-    children_.clear();
+    if (!placement_) return {};
+    placement_->selectedChildren.clear();
+    ChildList taken = std::move(placement_->children);
+    placement_->children.clear();
     return taken;
 }
 
@@ -198,7 +208,7 @@ Point CBasicObj::AncestorOffset() const {
 int CBasicObj::OwnerPageIndex() const {
     const CBasicObj* top = this;
     while (top->parent_) top = top->parent_;
-    return top->pageIndex_;
+    return top->GetPageIndex();
 }
 
 bool CBasicObj::GetHandlePoint(CTableView* view, int index, Point& point) const {

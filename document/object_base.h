@@ -175,11 +175,15 @@ public:
     virtual void CopyFrom(const CBasicObj& other);
 
     // --- state ----------------------------------------------------------
-    virtual bool IsActive() const { return active_ != 0; }
-    virtual void SetActive(CTableView* view, bool flag) { active_ = flag ? 1 : 0; }
-    virtual void SetAboveText() { aboveText_ = 1; }
-    virtual void SetBelowText() { aboveText_ = 0; }
-    virtual bool IsAboveText() const { return aboveText_ != 0; }
+    virtual bool IsActive() const { return Placed().active != 0; }
+    virtual void SetActive(CTableView* view, bool flag) {
+        if (flag || placement_) Place().active = flag ? 1 : 0;
+    }
+    virtual void SetAboveText() {
+        if (placement_) Place().aboveText = 1;
+    }
+    virtual void SetBelowText() { Place().aboveText = 0; }
+    virtual bool IsAboveText() const { return Placed().aboveText != 0; }
     // v == kForceUnlock stores 0; otherwise v is taken only when the state is not 2.
     virtual void SetLock(int v);
     virtual int GetLock() const { return lockState_; }
@@ -308,48 +312,70 @@ public:
     virtual CBasicObj* ObjectAt(CTableView* view, Point point) { return nullptr; }
     // Child i, or nullptr when i is outside 0 .. count - 1.
     virtual CBasicObj* GetChild(int i) const;
-    int ChildCount() const { return static_cast<int>(children_.size()); }
+    int ChildCount() const { return static_cast<int>(Children().size()); }
     // Removes the child and hands it back (discard the result to destroy it);
     // *formerIndex receives its index or -1 when it was not a child.
     virtual std::unique_ptr<CBasicObj> RemoveChild(CTableView* view, CBasicObj* child,
                                                    int* formerIndex = nullptr);
     // Empties the child list; the children are handed back in order.
     virtual std::vector<std::unique_ptr<CBasicObj>> RemoveAllChildren();
-    std::vector<CBasicObj*>& SelectedChildren() {
-        if (!selectedChildren_) selectedChildren_ = std::make_unique<std::vector<CBasicObj*>>();
-        return *selectedChildren_;
-    }
+    std::vector<CBasicObj*>& SelectedChildren() { return Place().selectedChildren; }
 
     // --- plain fields -------------------------------------------------------
-    int GetPageIndex() const { return pageIndex_; }
-    void SetPageIndex(int index) { pageIndex_ = index; }
-    CTablePage* GetPageRef() const { return pageRef_; }
-    void SetPageRef(CTablePage* page) { pageRef_ = page; }
-    int GetActiveField() const { return active_; }
-    std::int16_t GetWrapMode() const { return wrapMode_; }
-    void SetWrapMode(std::int16_t mode) { wrapMode_ = mode; }
-    Rect GetWrapDistances() const { return Rect{wrapLeft_, wrapTop_, wrapRight_, wrapBottom_}; }
+    int GetPageIndex() const { return Placed().pageIndex; }
+    void SetPageIndex(int index) {
+        if (index != 0 || placement_) Place().pageIndex = index;
+    }
+    CTablePage* GetPageRef() const { return Placed().pageRef; }
+    void SetPageRef(CTablePage* page) {
+        if (page || placement_) Place().pageRef = page;
+    }
+    int GetActiveField() const { return Placed().active; }
+    std::int16_t GetWrapMode() const { return Placed().wrapMode; }
+    void SetWrapMode(std::int16_t mode) {
+        if (mode != 0 || placement_) Place().wrapMode = mode;
+    }
+    Rect GetWrapDistances() const { return Placed().wrap; }
     void SetWrapDistances(const Rect& d);
 
 protected:
     // Clone support: copies the base fields and clones the children into `to`.
     void CloneBaseInto(CBasicObj& to) const;
 
-    // Ordered so that no field leaves a gap before the next: every row and
-    // run of a text is an object too.
+    // Every row and run of a text is an object too: the base keeps only what
+    // they use in place, ordered so that no field leaves a gap.
     Rect rect_;
-    int active_ = 0;
-    CBasicObj* parent_ = nullptr;
-    CTablePage* pageRef_ = nullptr;
-    int aboveText_ = 1;
-    int pageIndex_ = 0;
-    int wrapLeft_ = 25, wrapTop_ = 0, wrapRight_ = 25, wrapBottom_ = 0;
     int lockState_ = kUnlocked;
+    CBasicObj* parent_ = nullptr;
     int noPrint_ = 0;
-    std::int16_t wrapMode_ = 0;
-    // Not owning; made when something first selects inside the object.
-    std::unique_ptr<std::vector<CBasicObj*>> selectedChildren_;
-    std::vector<std::unique_ptr<CBasicObj>> children_;  // owning
+    // The owned children (coordinates relative to this object); an object
+    // without children answers an empty list.
+    using ChildList = std::vector<std::unique_ptr<CBasicObj>>;
+    const ChildList& Children() const { return Placed().children; }
+    ChildList& Children() { return Place().children; }
+
+private:
+    // The fields of an object placed on a page (Active, AboveText,
+    // PageIndex, PageRef, the wrap settings, SelectedChildren, Children), which the
+    // rows and runs of a text leave at their defaults: made on the first
+    // value that is not the default, read as the defaults until then.
+    struct Placement {
+        CTablePage* pageRef = nullptr;
+        int active = 0;
+        int aboveText = 1;
+        int pageIndex = 0;
+        Rect wrap{25, 0, 25, 0};
+        std::int16_t wrapMode = 0;
+        std::vector<CBasicObj*> selectedChildren;  // not owning
+        ChildList children;                        // owning
+    };
+    static const Placement& DefaultPlacement();
+    const Placement& Placed() const { return placement_ ? *placement_ : DefaultPlacement(); }
+    Placement& Place() {
+        if (!placement_) placement_ = std::make_unique<Placement>();
+        return *placement_;
+    }
+    std::unique_ptr<Placement> placement_;
 };
 
 }  // namespace corvane

@@ -55,7 +55,7 @@ std::unique_ptr<CBasicObj> CTableCell::Clone() const {
 void CTableCell::Serialize(Archive& ar) {
     CTextObj::Serialize(ar);
     if (ar.IsStoring()) {
-        ar.WriteObjectArray(children_);
+        ar.WriteObjectArray(Children());
         AttributeList list;
         auto front = [&list](std::unique_ptr<CAttribute> a) {
             list.insert(list.begin(), std::move(a));
@@ -83,8 +83,8 @@ void CTableCell::Serialize(Archive& ar) {
         return;
     }
     const int schema = ar.ObjectSchema();
-    if (!ar.ReadObjectArray(children_)) return;
-    for (auto& child : children_) child->SetParent(this);
+    if (!ar.ReadObjectArray(Children())) return;
+    for (auto& child : Children()) child->SetParent(this);
 
     Formula.clear();
     VerAlignment = 1;

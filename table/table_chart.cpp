@@ -38,7 +38,7 @@ void CTableChart::Serialize(Archive& ar) {
     CFilledObj::Serialize(ar);
     if (ar.IsStoring()) {
         ar.WriteInt(Reserved);  // the chart kind word, kept as read
-        ar.WriteObjectArray(children_);
+        ar.WriteObjectArray(Children());
         ar.WriteInt(LineStyle);
         ar.WriteDword(LineColor);
         ar.WriteInt(LineWidth);
@@ -49,8 +49,8 @@ void CTableChart::Serialize(Archive& ar) {
     const int schema = ar.ObjectSchema();
     ActivePart = nullptr;
     Reserved = ar.ReadInt();
-    if (!ar.ReadObjectArray(children_)) return;
-    for (auto& child : children_) child->SetParent(this);
+    if (!ar.ReadObjectArray(Children())) return;
+    for (auto& child : Children()) child->SetParent(this);
     LineStyle = ar.ReadInt();
     LineColor = ar.ReadDword();
     LineWidth = ar.ReadInt();
@@ -117,7 +117,7 @@ void CAxis::Serialize(Archive& ar) {
     GbkString* faces[] = {&CategoryFontName, &ValueFontName, &LabelFontName};
     std::int32_t* reserved[] = {&Reserved1, &Reserved2, &Reserved3};
     if (ar.IsStoring()) {
-        ar.WriteObjectArray(children_);
+        ar.WriteObjectArray(Children());
         ar.WriteCount(Series.size());
         for (const auto& series : Series) ar.WriteObjectArray(series);
         ar.WriteInt(ChartType);
@@ -136,8 +136,8 @@ void CAxis::Serialize(Archive& ar) {
     }
     const int schema = ar.ObjectSchema();
     Series.clear();
-    if (!ar.ReadObjectArray(children_)) return;
-    for (auto& child : children_) child->SetParent(this);
+    if (!ar.ReadObjectArray(Children())) return;
+    for (auto& child : Children()) child->SetParent(this);
     const std::size_t count = ar.ReadCount(2);  // each series is at least its count
     for (std::size_t i = 0; i < count && !ar.Failed(); ++i) {
         Series.emplace_back();

@@ -6,6 +6,7 @@
 
 #include "document/archive.h"
 #include "document/json_writer.h"
+#include "document/wrap_record.h"
 
 namespace corvane {
 
@@ -191,11 +192,7 @@ void CTableFrame::Serialize(Archive& ar) {
         ar.WriteInt(BorderWidth);
         ar.WriteWord(TableNum);
         ar.WriteInt(TableLook);
-        ar.WriteWord(static_cast<std::uint16_t>(wrapMode_));
-        ar.WriteInt(wrapLeft_);
-        ar.WriteInt(wrapTop_);
-        ar.WriteInt(wrapRight_);
-        ar.WriteInt(wrapBottom_);
+        SerializeWrapFields(ar, *this);
         ar.WriteString(TableName);
         return;
     }
@@ -220,11 +217,7 @@ void CTableFrame::Serialize(Archive& ar) {
     TableNum = ar.ReadWord();
     TableLook = schema >= 2001 ? ar.ReadInt() : -1;
     if (schema >= 2002) {
-        wrapMode_ = static_cast<std::int16_t>(ar.ReadWord());
-        wrapLeft_ = ar.ReadInt();
-        wrapTop_ = ar.ReadInt();
-        wrapRight_ = ar.ReadInt();
-        wrapBottom_ = ar.ReadInt();
+        SerializeWrapFields(ar, *this);
     }
     TableName = schema >= 2003 ? ar.ReadString() : GbkString();
     if (ar.Failed()) return;

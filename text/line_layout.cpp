@@ -670,7 +670,15 @@ private:
         // The target keeps the room up to the end of its segment; a run
         // opened after it in the same segment shrinks it first.
         NoteLaidWidth(*target_, used_ - targetStart_);
+        DropSpareRoom(*target_);
         target_ = nullptr;
+    }
+
+    // A run made from a reused or a longer one keeps that one's room for
+    // cells; a document keeps its runs, so room far beyond the cells goes.
+    static void DropSpareRoom(CSentence& run) {
+        std::string& cells = run.Text.bytes();
+        if (cells.capacity() > 2 * cells.size() + 32) cells.shrink_to_fit();
     }
 
     // Where the next run of the current segment begins; the open target
@@ -890,6 +898,7 @@ private:
         std::unique_ptr<CSentence> run = std::move(piece.run);
         queue_.pop_front();
         run->PositionCache.clear();
+        DropSpareRoom(*run);
         StartTarget(std::move(run));
         used_ = scan.used;
         hasText_ = scan.text;

@@ -93,14 +93,14 @@ std::unique_ptr<CBasicObj> CPageHeadFoot::Clone() const {
 void CPageHeadFoot::Serialize(Archive& ar) {
     SerializeFrame(ar, false);
     if (ar.IsStoring()) {
-        ar.WriteObjectArray(children_);
+        ar.WriteObjectArray(Children());
         ar.WriteInt(IsHeader);
         return;
     }
-    if (!ar.ReadObjectArray(children_)) return;
+    if (!ar.ReadObjectArray(Children())) return;
     IsHeader = ar.ReadInt();
-    for (auto& child : children_) child->SetParent(this);
-    HasObjects = children_.empty() ? 0 : 1;
+    for (auto& child : Children()) child->SetParent(this);
+    HasObjects = Children().empty() ? 0 : 1;
 }
 
 void CPageHeadFoot::DumpFields(JsonWriter& json) const {

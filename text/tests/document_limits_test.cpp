@@ -127,14 +127,14 @@ double HeapInUse() {
 
 TEST_F(DocumentLimitsTest, EmptyParagraphsAreCheap) {
     // 64 Ki paragraphs of nothing: a row and a run each, and a page for some
-    // fifty of them. The bound is far above what they take and far below
-    // what they took when a row and its run carried every field of a page
-    // object (some 730 bytes).
+    // fifty of them, about 440 bytes a paragraph. The bound leaves room for
+    // the allocator and fails when rows and runs carry again what only page
+    // objects need, or their stored attribute lists (570 to 730 bytes).
     const std::string path = File("empty.txt", std::string(64 * 1024 + 1, '\n'));
     const double before = HeapInUse();
     ASSERT_TRUE(ImportText(doc_, path).ok);
     const double perParagraph = (HeapInUse() - before) / (64 * 1024);
-    EXPECT_LT(perParagraph, 650.0);
+    EXPECT_LT(perParagraph, 540.0);
 }
 
 }  // namespace

@@ -456,6 +456,13 @@ TEST_F(EditingTest, CtrlAAndTheSelectAllCommandThenCopy) {
     EXPECT_EQ(CopiedText(), QStringLiteral("text"));
     Key(Qt::Key_Home, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(CopiedText(), QStringLiteral("box|text"));
+    // The page keys go to the box's first and last rows (it is shorter than a screen).
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(box->Caret.Row, box->RowCount() - 1);
+    EXPECT_FALSE(box->HasSelection());
+    Key(Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_EQ(box->Caret.Row, 0);
+    EXPECT_TRUE(box->HasSelection());
     // With the box selected but not edited there is nothing to select all.
     Click(BodyPoint(50, 50));
     Click(inside);

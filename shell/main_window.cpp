@@ -886,6 +886,9 @@ void MainWindow::StartUp(const QStringList& arguments) {
     ButtonUpStep();
     connect(component_, &DocumentComponent::commandStatesChanged, this,
             &MainWindow::CommandStatesStep, Qt::UniqueConnection);
+    // Text copied in another program makes the paste items available.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &MainWindow::RefreshCommandStates, Qt::UniqueConnection);
 
     // 11. Visible. The window system places the window as it appears; the
     //     remembered rectangle takes the place it really got.
@@ -937,7 +940,13 @@ void MainWindow::AutoSaveNow() {
     // A modal dialog may be in the middle of changing the document; the copy
     // waits until it is closed.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
-        QTimer::singleShot(kAutoSaveRetryMs, this, &MainWindow::AutoSaveNow);
+        if (!autoSaveRetryPending_) {
+            autoSaveRetryPending_ = true;
+            QTimer::singleShot(kAutoSaveRetryMs, this, [this] {
+                autoSaveRetryPending_ = false;
+                AutoSaveNow();
+            });
+        }
         return;
     }
     // A copy: the document keeps its own path and its modified flag.

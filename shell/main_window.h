@@ -252,6 +252,7 @@ private:
     QString templateFolder_;
     int autoSaveMinutes_ = 0;
     QTimer* autoSaveTimer_ = nullptr;
+    bool autoSaveRetryPending_ = false;
     std::unique_ptr<RecoveryStore> recovery_;
     // The component's document path while it holds a recovered copy that
     // the user has not saved yet; empty otherwise.

@@ -240,6 +240,12 @@ TEST_F(CommandStatesTest, ItemsFollowTheComponentsCommandStates) {
     Type(w, QStringLiteral("ab"));
     EXPECT_TRUE(w.MenuItem(QStringLiteral("撤消(&U)"))->isEnabled());
     EXPECT_TRUE(w.Button(0, 14)->isEnabled());
+    // Text put on the clipboard elsewhere makes paste available at once.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(w.Button(0, 12)->isEnabled());
+    QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
+    EXPECT_TRUE(w.Button(0, 12)->isEnabled());
+    EXPECT_TRUE(w.MenuItem(QStringLiteral("粘贴(&P)"))->isEnabled());
     w.MenuItem(QStringLiteral("在最后插入(&L)"))->trigger();
     EXPECT_TRUE(w.MenuItem(QStringLiteral("删除工作表(&D)"))->isEnabled());
 }

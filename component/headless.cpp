@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QString>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

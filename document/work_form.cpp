@@ -1,6 +1,7 @@
 #include "document/work_form.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace corvane {
@@ -28,12 +29,13 @@ std::unique_ptr<CWorkForm> CWorkForm::CreateNew(const GbkString& name) {
 }
 
 Rect CWorkForm::ContentRect() const {
-    return Rect{PageLeftMargin, PageTopMargin, PageWidth - PageRightMargin,
-                PageHeight - PageBottomMargin};
+    return Rect{PageLeftMargin, PageTopMargin,
+                SaturatedCoord(std::int64_t{PageWidth} - PageRightMargin),
+                SaturatedCoord(std::int64_t{PageHeight} - PageBottomMargin)};
 }
 
 bool CWorkForm::SetMargins(int l, int t, int r, int b) {
-    if (PageWidth - r - l < 10 || PageHeight - b - t < 10) return false;
+    if (std::int64_t{PageWidth} - r - l < 10 || std::int64_t{PageHeight} - b - t < 10) return false;
     PageLeftMargin = l;
     PageTopMargin = t;
     PageRightMargin = r;
@@ -153,20 +155,26 @@ void CWorkForm::NameUnnamedObjects() {
 }
 
 bool CWorkForm::LayoutColumns(CTablePage& page, int firstNewId) {
+    // In 64 bits: a file may hold any page size, margin or gap; a frame that
+    // ends up beyond the range of a coordinate is kept at its edge.
     const int n = std::max(1, PageColNum);
-    const int g = PageColInterval;
-    const int w = (PageWidth - (n - 1) * g - PageRightMargin - PageLeftMargin) / n;
-    const int y = std::max(PageTopMargin, PageHeadMargin);
-    const int h = PageHeight - std::max(PageBottomMargin, PageFootMargin) - PageTopMargin;
+    const std::int64_t g = PageColInterval;
+    const std::int64_t w =
+        (std::int64_t{PageWidth} - (n - 1) * g - PageRightMargin - PageLeftMargin) / n;
+    const std::int64_t y = std::max(PageTopMargin, PageHeadMargin);
+    const std::int64_t h =
+        std::int64_t{PageHeight} - std::max(PageBottomMargin, PageFootMargin) - PageTopMargin;
     const int pageIndex = PageIndex(&page);
 
     bool ok = true;
     for (int i = 0; i < n; ++i) {
-        const int x = PageLeftMargin + i * (w + g);
+        const std::int64_t x = PageLeftMargin + i * (w + g);
+        const Rect place{SaturatedCoord(x), SaturatedCoord(y), SaturatedCoord(x + w),
+                         SaturatedCoord(y + h)};
         if (i < static_cast<int>(page.BodyTexts.size())) {
             CBasicObj* frame = page.BodyTexts[static_cast<std::size_t>(i)].get();
             Size old = frame->GetSize();
-            frame->SetRect(x, y, x + w, y + h);
+            frame->SetRect(place);
             Size now = frame->GetSize();
             if (old.cx != now.cx || old.cy != now.cy) frame->MarkForRelayout();
         } else {
@@ -176,7 +184,7 @@ bool CWorkForm::LayoutColumns(CTablePage& page, int firstNewId) {
                 ok = false;
                 break;
             }
-            frame->SetRect(x, y, x + w, y + h);
+            frame->SetRect(place);
             frame->SetTextFlowIndex(firstNewId >= 0 ? firstNewId++ : MaxBodyTextId() + 1);
             frame->ClearRows();
             page.BodyTexts.push_back(std::move(frame));

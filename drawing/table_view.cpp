@@ -355,8 +355,11 @@ Size CTableView::DocumentToPixels(Size s) const {
 
 Size CTableView::PagePixelSize() const {
     if (!workForm_) return Size{1, 1};
-    return Size{std::max(1, ToDevice(workForm_->PageWidth)),
-                std::max(1, ToDevice(workForm_->PageHeight))};
+    // A file may store any page size: pages of at most 2^20 pixels keep the
+    // arrangement's sums over pages within range.
+    constexpr int kMaxPagePixels = 1 << 20;
+    return Size{std::clamp(ToDevice(workForm_->PageWidth), 1, kMaxPagePixels),
+                std::clamp(ToDevice(workForm_->PageHeight), 1, kMaxPagePixels)};
 }
 
 void CTableView::Arrange() {
@@ -386,8 +389,8 @@ void CTableView::Arrange() {
     arrangedPages_ = GetPageCount();
     const int n = std::max(1, GetPageCount());
     rows_ = (n + columns - 1) / columns;
-    totalWidth_ = columns * (w + kPageGap) + kPageGap;
-    totalHeight_ = rows_ * (h + kPageGap) + kPageGap;
+    totalWidth_ = SaturatedCoord(std::int64_t{columns} * (w + kPageGap) + kPageGap);
+    totalHeight_ = SaturatedCoord(std::int64_t{rows_} * (h + kPageGap) + kPageGap);
 
     if (totalWidth_ > cw) {
         originX_ = std::clamp(originX_, cw - totalWidth_, 0);

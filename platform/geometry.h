@@ -4,8 +4,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace corvane {
+
+// A 64-bit result brought into the range of a 32-bit coordinate: a file may
+// store any rectangle, and its width or a moved copy must not overflow.
+inline std::int32_t SaturatedCoord(std::int64_t v) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v < lo ? lo : (v > hi ? hi : v));
+}
 
 struct Point {
     std::int32_t x = 0, y = 0;
@@ -20,18 +29,26 @@ struct Size {
 struct Rect {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
 
-    std::int32_t Width() const { return right - left; }
-    std::int32_t Height() const { return bottom - top; }
+    // Saturated: a rectangle read from a file may span more than 2^31.
+    std::int32_t Width() const { return SaturatedCoord(std::int64_t{right} - left); }
+    std::int32_t Height() const { return SaturatedCoord(std::int64_t{bottom} - top); }
     bool IsEmpty() const { return right <= left || bottom <= top; }
     bool IsNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     Rect Normalized() const {
         return Rect{std::min(left, right), std::min(top, bottom), std::max(left, right),
                     std::max(top, bottom)};
     }
+    // Moved or grown, each side saturated at the range of a coordinate.
     Rect Offset(std::int32_t dx, std::int32_t dy) const {
-        return Rect{left + dx, top + dy, right + dx, bottom + dy};
+        return Rect{SaturatedCoord(std::int64_t{left} + dx), SaturatedCoord(std::int64_t{top} + dy),
+                    SaturatedCoord(std::int64_t{right} + dx),
+                    SaturatedCoord(std::int64_t{bottom} + dy)};
     }
-    Rect Inflated(std::int32_t d) const { return Rect{left - d, top - d, right + d, bottom + d}; }
+    Rect Inflated(std::int32_t d) const {
+        return Rect{SaturatedCoord(std::int64_t{left} - d), SaturatedCoord(std::int64_t{top} - d),
+                    SaturatedCoord(std::int64_t{right} + d),
+                    SaturatedCoord(std::int64_t{bottom} + d)};
+    }
     bool Contains(Point p) const {
         return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
     }

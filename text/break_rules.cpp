@@ -1,5 +1,6 @@
 #include "text/break_rules.h"
 
+#include <algorithm>
 #include <bitset>
 
 #include "text/measuring.h"
@@ -43,22 +44,17 @@ const CellTable& LineEndTable() {
     return table;
 }
 
-bool IsAlnumCell(const GbkString& text, int cell) {
-    const unsigned char c = static_cast<unsigned char>(text.data()[2 * cell]);
-    const unsigned char d = static_cast<unsigned char>(text.data()[2 * cell + 1]);
-    if (d != 0) return false;
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+bool IsWordCell(unsigned char b0, unsigned char b1) {
+    if (b1 != 0) return false;
+    return (b0 >= 'A' && b0 <= 'Z') || (b0 >= 'a' && b0 <= 'z') || (b0 >= '0' && b0 <= '9');
+}
+
+bool IsSpace(unsigned char b0, unsigned char b1) {
+    return b0 == ' ' && b1 == 0;
 }
 
 bool LeadingMark(const CSentence& run) {
     return run.Text.size() >= 2 && CellByte(run.Text, 0) == kParagraphMark;
-}
-
-// The cells of a row that count for the single-cell exception.
-bool IsSingleCellRow(const CTextRow& row) {
-    if (row.Runs.size() != 1) return false;
-    const CSentence& run = *row.Runs.front();
-    return CellCount(run) - (LeadingMark(run) ? 1 : 0) <= 1;
 }
 
 CSentence* LastRun(CTextRow& row) {
@@ -144,6 +140,65 @@ bool FirstCell(const CTextRow& row, unsigned char& b0, unsigned char& b1) {
     return true;
 }
 
+// Counts the cells before the last `skip` cells of `row` that satisfy
+// `pred`, walking back over its runs. The count stops at a paragraph mark and
+// at a run that carries an inline object: neither ever moves with a word.
+template <class Pred>
+int CountBack(const CTextRow& row, int skip, Pred pred) {
+    int count = 0;
+    for (auto it = row.Runs.rbegin(); it != row.Runs.rend(); ++it) {
+        const CSentence& run = **it;
+        if (run.Format.FollowObj) return count;
+        for (int i = CellCount(run) - 1; i >= 0; --i) {
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            const unsigned char b0 = CellByte(run.Text, i);
+            const unsigned char b1 = static_cast<unsigned char>(run.Text.data()[2 * i + 1]);
+            if (b0 == kParagraphMark && b1 == 0) return count;
+            if (!pred(b0, b1)) return count;
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The cells of a row besides a leading paragraph mark.
+int TextCells(const CTextRow& row) {
+    int n = 0;
+    for (const auto& run : row.Runs) n += CellCount(*run);
+    if (!row.Runs.empty() && LeadingMark(*row.Runs.front())) --n;
+    return n;
+}
+
+// Moves the last `count` cells of `row` to the front of `next`, over as
+// many runs as they take.
+void MoveCells(CTextRow& row, CTextRow& next, int count) {
+    while (count > 0 && !row.Runs.empty()) {
+        const int cells = CellCount(*row.Runs.back());
+        const int take = std::min(count, cells);
+        if (take == 0) {
+            // An empty run at the end goes with the cells.
+            MoveTail(row, next, 1);
+            continue;
+        }
+        MoveTail(row, next, take);
+        count -= take;
+    }
+}
+
+// The cells the line-start rule moves as one: a Latin word with the spaces
+// after it, or one other cell with the spaces after it. A space never
+// begins a row that continues a paragraph, and a word is not split.
+int LastUnit(const CTextRow& row, int* spaces) {
+    *spaces = CountBack(row, 0, IsSpace);
+    const int word = CountBack(row, *spaces, IsWordCell);
+    if (word > 0) return *spaces + word;
+    const int other = CountBack(row, *spaces, [](unsigned char, unsigned char) { return true; });
+    return *spaces + (other > 0 ? 1 : 0);
+}
+
 }  // namespace
 
 bool IsLineStartProhibited(unsigned char b0, unsigned char b1) {
@@ -193,36 +248,37 @@ bool ApplyBreakRules(CTextRow& row, CTextRow& next) {
     bool moved = false;
     unsigned char a0, a1, b0, b1;
 
-    // Latin words stay whole unless the word fills the row by itself.
-    if (LastCell(row, a0, a1) && FirstCell(next, b0, b1)) {
-        CSentence& last = *row.Runs.back();
-        const int cells = CellCount(last);
-        if (IsAlnumCell(last.Text, cells - 1) && b1 == 0 &&
-            ((b0 >= 'A' && b0 <= 'Z') || (b0 >= 'a' && b0 <= 'z') || (b0 >= '0' && b0 <= '9'))) {
-            int begin = cells - 1;
-            while (begin > 0 && IsAlnumCell(last.Text, begin - 1)) --begin;
-            const int textStart = LeadingMark(last) ? 1 : 0;
-            const bool wouldEmpty = row.Runs.size() == 1 && begin <= textStart;
-            if (!wouldEmpty) {
-                MoveTail(row, next, cells - begin);
-                moved = true;
-            }
+    // Latin words stay whole unless the word fills the row by itself. A word
+    // may reach back over runs of other formats.
+    if (LastCell(row, a0, a1) && FirstCell(next, b0, b1) && IsWordCell(a0, a1) &&
+        IsWordCell(b0, b1)) {
+        const int word = CountBack(row, 0, IsWordCell);
+        if (word > 0 && word < TextCells(row)) {
+            MoveCells(row, next, word);
+            moved = true;
         }
     }
 
-    // Line start: pull the row's last cell along while the next row would
-    // begin with a prohibited character.
+    // Line start: while the next row would begin with a prohibited
+    // character, the row's last word or cell goes along, with the spaces
+    // after it. When that would empty the row (a word that fills it), the
+    // last cell alone goes, unless it is the row's only one.
     for (int guard = 0; guard < 100000; ++guard) {
         if (!FirstCell(next, b0, b1) || !IsLineStartProhibited(b0, b1)) break;
-        if (IsSingleCellRow(row) || !LastCell(row, a0, a1)) break;
-        MoveTail(row, next, 1);
+        if (!LastCell(row, a0, a1)) break;
+        int spaces = 0;
+        int unit = LastUnit(row, &spaces);
+        const int cells = TextCells(row);
+        if (unit >= cells) unit = spaces == 0 && cells > 1 ? 1 : 0;
+        if (unit <= 0) break;
+        MoveCells(row, next, unit);
         moved = true;
         RemoveEmptyRuns(row);
         if (row.Runs.empty()) break;
     }
 
     // Line end: once.
-    if (!StartsParagraph(next) && !IsSingleCellRow(row) && LastCell(row, a0, a1) &&
+    if (!StartsParagraph(next) && TextCells(row) > 1 && LastCell(row, a0, a1) &&
         IsLineEndProhibited(a0, a1)) {
         MoveTail(row, next, 1);
         moved = true;

@@ -39,6 +39,30 @@ namespace {
 
 bool g_caretFormatValid = true;
 
+// A file may store any int as a size, a margin or a line space. The layout
+// works within +-2^26 units (6.7 km): sums of a few such values, and widths in
+// 0.01 mm, stay within an int, and every coordinate it writes is brought back
+// into that range.
+constexpr std::int64_t kLayoutLimit = std::int64_t{1} << 26;
+int Bounded(std::int64_t v) {
+    return static_cast<int>(std::clamp(v, -kLayoutLimit, kLayoutLimit));
+}
+
+// The object's margins as the layout uses them.
+struct LayoutMargins {
+    int LeftMargin = 0, TopMargin = 0, RightMargin = 0;
+};
+LayoutMargins MarginsOf(const CTextObj& obj) {
+    const TextObjFormat& of = obj.Content.ObjFormat;
+    return LayoutMargins{Bounded(of.LeftMargin), Bounded(of.TopMargin), Bounded(of.RightMargin)};
+}
+int LayoutWidth(const CTextObj& obj) {
+    return Bounded(obj.GetSize().cx);
+}
+int LayoutHeight(const CTextObj& obj) {
+    return Bounded(obj.GetSize().cy);
+}
+
 void SetRunRect(CSentence& run, int l, int t, int r, int b) {
     run.SetRectRaw(l, t, r, b);
 }
@@ -85,8 +109,9 @@ bool g_checkKeptRows = ReadCheckSetting();
 // carries its width from the pour, for arranging its row in the same pass.
 std::uint64_t g_pass = 0;
 
-void NoteLaidWidth(CSentence& run, int width100) {
-    run.LaidWidth = width100;
+void NoteLaidWidth(CSentence& run, std::int64_t width100) {
+    // Kept in the range in which run widths are summed.
+    run.LaidWidth = static_cast<int>(std::clamp<std::int64_t>(width100, -(1 << 30), 1 << 30));
     run.LaidBytes = static_cast<std::uint32_t>(run.Text.size());
     run.LaidPass = g_pass;
 }
@@ -105,14 +130,18 @@ int NaturalWidth(const CSentence& run) {
     return (NaturalWidth100(run) + 5) / 10;
 }
 
+bool IsSpaceCell(const CSentence& run, int cell) {
+    return CellByte(run.Text, cell) == ' ' && run.Text.data()[2 * cell + 1] == 0;
+}
+
 bool HasCells(const CSentence& run) {
     return !run.Text.empty() || run.Format.FollowObj;
 }
 
 // The line space above a row: none for the first row of a body text frame.
 int RowLineSpace(const CTextObj& obj, const CTextRow& row) {
-    if (IsBodyTextFrame(obj) && row.GetTop() == obj.Content.ObjFormat.TopMargin) return 0;
-    return row.Para.LineSpace;
+    if (IsBodyTextFrame(obj) && row.GetTop() == MarginsOf(obj).TopMargin) return 0;
+    return Bounded(row.Para.LineSpace);
 }
 
 // A wrapping object's rectangle in the text object's coordinates.
@@ -131,8 +160,12 @@ std::vector<WrapArea> CollectWrapAreas(const CTextObj& obj) {
         if (!other || other.get() == &obj || other->GetWrapMode() == 0) continue;
         const Rect r = other->GetRect().Normalized();
         const Rect d = other->GetWrapDistances();
-        Rect big{r.left - d.left, r.top - d.top, r.right + d.right, r.bottom + d.bottom};
-        areas.push_back({big.Offset(-self.left, -self.top), other->GetWrapMode()});
+        // Enlarged and moved into this object's coordinates in 64 bits.
+        const Rect big{Bounded(std::int64_t{r.left} - d.left - self.left),
+                       Bounded(std::int64_t{r.top} - d.top - self.top),
+                       Bounded(std::int64_t{r.right} + d.right - self.left),
+                       Bounded(std::int64_t{r.bottom} + d.bottom - self.top)};
+        areas.push_back({big, other->GetWrapMode()});
     }
     return areas;
 }
@@ -196,10 +229,12 @@ bool CutSpans(std::vector<std::pair<int, int>>& spans, const WrapArea& w) {
 // `known` holds the object's wrap areas when the caller has collected them.
 int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row,
                const std::vector<WrapArea>* known = nullptr) {
-    const TextObjFormat& of = obj.Content.ObjFormat;
-    const int H = obj.GetSize().cy;
-    const int width = row.GetRect().Width(), height = row.GetRect().Height();
-    row.SetRectRaw(of.LeftMargin, prevBottom, of.LeftMargin + width, prevBottom + height);
+    const LayoutMargins of = MarginsOf(obj);
+    const int H = LayoutHeight(obj);
+    const int width = Bounded(row.GetRect().Width()), height = Bounded(row.GetRect().Height());
+    prevBottom = Bounded(prevBottom);
+    row.SetRectRaw(of.LeftMargin, prevBottom, of.LeftMargin + width,
+                   Bounded(std::int64_t{prevBottom} + height));
     row.Wrapped = 0;
     if (row.GetBottom() > H - of.TopMargin) return 0;
     if (!IsBodyTextFrame(obj) || IsTableCell(obj)) return 1;
@@ -229,7 +264,8 @@ int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row,
         // Second pass: the free spans beside the objects become the row's runs.
         std::vector<std::pair<int, int>> spans;
         for (const auto& run : row.Runs)
-            spans.emplace_back(textLeft + run->GetLeft(), textLeft + run->GetRight());
+            spans.emplace_back(Bounded(std::int64_t{textLeft} + run->GetLeft()),
+                               Bounded(std::int64_t{textLeft} + run->GetRight()));
         bool wrapped = false;
         for (const WrapArea& w : areas) {
             if (!VerticallyOverlaps(w.rect, row.GetTop(), row.GetBottom())) continue;
@@ -269,10 +305,10 @@ int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row,
 int FirstLineIndent(const CTextObj& obj, const ParaFormat& para, int fontHeight) {
     if (IsTableCell(obj) || para.Alignment == 1 || para.Alignment == 2) return 0;
     const int W = LayoutTextWidth(obj);
-    const int n = para.FirstLineIndent;
-    int m = n > 0 ? n * (fontHeight / 10) : (n < 0 ? -n : 0);
+    const std::int64_t n = para.FirstLineIndent;
+    std::int64_t m = n > 0 ? n * (fontHeight / 10) : (n < 0 ? -n : 0);
     if (W - fontHeight / 10 < m) m = W - fontHeight / 10;
-    return std::max(m, 0);
+    return Bounded(std::max<std::int64_t>(m, 0));
 }
 
 // --- layout stamps ------------------------------------------------------------
@@ -367,9 +403,9 @@ std::unordered_map<const CTextObj*, std::uint64_t>& LayoutSerials() {
 }
 
 FrameStamp StampOf(const CTextObj& obj, std::size_t rows) {
-    const TextObjFormat& of = obj.Content.ObjFormat;
-    return FrameStamp{obj.GetSize().cx, obj.GetSize().cy, of.LeftMargin,
-                      of.TopMargin,     of.RightMargin,   rows};
+    const LayoutMargins of = MarginsOf(obj);
+    return FrameStamp{LayoutWidth(obj), LayoutHeight(obj), of.LeftMargin,
+                      of.TopMargin,     of.RightMargin,    rows};
 }
 
 std::unordered_map<const CTextObj*, FrameStamp>& Stamps() {
@@ -579,8 +615,8 @@ private:
 
     int PrevBottom() const {
         const auto& rows = obj_.Content.Rows;
-        if (rows.empty()) return obj_.Content.ObjFormat.TopMargin;
-        return rows.back()->GetBottom();
+        if (rows.empty()) return MarginsOf(obj_).TopMargin;
+        return Bounded(rows.back()->GetBottom());
     }
 
     // Creates and places a new row; false when a body text frame is full.
@@ -597,7 +633,7 @@ private:
             row->Wrapped = 0;
             row->LayoutStamp = 0;
         }
-        const TextObjFormat& of = obj_.Content.ObjFormat;
+        const LayoutMargins of = MarginsOf(obj_);
         row->SetRectRaw(of.LeftMargin, of.TopMargin, of.LeftMargin + W_,
                         of.TopMargin + kInitialRowHeight);
         row->Para = para;
@@ -607,7 +643,7 @@ private:
             // placed below the row before.
             const int top = PrevBottom();
             row->SetRectRaw(of.LeftMargin, top, of.LeftMargin + W_, top + kInitialRowHeight);
-            const bool placed = row->GetBottom() <= obj_.GetSize().cy - of.TopMargin;
+            const bool placed = row->GetBottom() <= LayoutHeight(obj_) - of.TopMargin;
             if (!placed && body_ && !(isFirst && force)) return false;
             row->SetParent(&obj_);
             segs_.assign(1, {indent, W_});
@@ -663,7 +699,9 @@ private:
         return run;
     }
 
-    int SegWidth100() const { return (segs_[seg_].second - segs_[seg_].first) * 10; }
+    std::int64_t SegWidth100() const {
+        return (std::int64_t{segs_[seg_].second} - segs_[seg_].first) * 10;
+    }
 
     void CloseTarget() {
         if (!target_) return;
@@ -684,7 +722,7 @@ private:
     // Where the next run of the current segment begins; the open target
     // ends there and is closed.
     int EndTarget() {
-        const int left = segs_[seg_].first + (used_ + 9) / 10;
+        const int left = Bounded(segs_[seg_].first + (used_ + 9) / 10);
         if (target_) {
             Rect r = target_->GetRect();
             target_->SetRectRaw(r.left, r.top, std::max(r.left, left), r.bottom);
@@ -707,7 +745,8 @@ private:
     CSentence* StartTarget(std::unique_ptr<CSentence> run) {
         const int left = EndTarget();
         targetStart_ = used_;
-        target_ = AddRun(std::move(run), left, segs_[seg_].second);
+        // After spaces that hang past the segment's end the run starts there.
+        target_ = AddRun(std::move(run), left, std::max(left, segs_[seg_].second));
         return target_;
     }
 
@@ -722,7 +761,7 @@ private:
     // Moves to a later segment that has room for `width` (0.01 mm).
     bool FindSegment(int width) {
         for (std::size_t s = seg_ + 1; s < segs_.size(); ++s) {
-            if (width <= (segs_[s].second - segs_[s].first) * 10) {
+            if (width <= (std::int64_t{segs_[s].second} - segs_[s].first) * 10) {
                 CloseTarget();
                 seg_ = s;
                 used_ = 0;
@@ -747,7 +786,7 @@ private:
         const int c = RowContentHeight(*cur_);
         const int d = RowLineSpace(obj_, *cur_);
         const Rect r = cur_->GetRect();
-        cur_->SetRectRaw(r.left, r.top, r.right, r.top + d + c);
+        cur_->SetRectRaw(r.left, r.top, r.right, Bounded(std::int64_t{r.top} + d + c));
     }
 
     // The row is full before the front piece's next cell.
@@ -853,7 +892,9 @@ private:
                 const int m = FirstLineIndent(obj_, para, RunFontHeight(src, false));
                 return OpenRow(para, m, false);
             }
-            if (used_ + w > SegWidth100()) {
+            // A space hangs at the end of a row that holds text rather than
+            // begin the next one.
+            if (used_ + w > SegWidth100() && !(hasText_ && IsSpaceCell(src, cell))) {
                 const std::size_t before = seg_;
                 if (!Fit(w)) return BreakRow(piece);
                 if (seg_ != before) OpenTarget(src);
@@ -872,18 +913,20 @@ private:
     // before anything needs deciding (a paragraph mark after content, a cell
     // that does not fit), and the row's state after them.
     struct Scan {
-        int end = 0, used = 0;
+        int end = 0;
+        std::int64_t used = 0;
         bool text = false, cells = false;
     };
     Scan ScanCells(const CSentence& src, const MeasuringContext& ctx, int from, int n) const {
-        const int segW = SegWidth100();
+        const std::int64_t segW = SegWidth100();
         Scan s{from, used_, hasText_, hasCells_};
         const char* cells = src.Text.data();
         while (s.end < n) {
             const unsigned char c = static_cast<unsigned char>(cells[2 * s.end]);
             if (c == kParagraphMark && (s.text || s.cells)) break;
             const int w = CellByteWidth(ctx, src, c);
-            if (s.used + w > segW) break;
+            // A space that does not fit hangs at the end of a row with text.
+            if (s.used + w > segW && !(s.text && c == ' ' && cells[2 * s.end + 1] == 0)) break;
             s.used += w;
             if (c != kParagraphMark) s.text = true;
             s.cells = true;
@@ -973,8 +1016,8 @@ private:
         if (cur_) FinishRow();
         leftoverFrom_ = static_cast<int>(obj_.Content.Rows.size());
         auto& out = leftoverRows_;
-        const TextObjFormat& of = obj_.Content.ObjFormat;
-        const int bottom = obj_.GetSize().cy;
+        const LayoutMargins of = MarginsOf(obj_);
+        const int bottom = LayoutHeight(obj_);
         int source = -1;
         CTextRow* row = nullptr;
         while (!queue_.empty()) {
@@ -1041,12 +1084,40 @@ private:
     CTextRow* cur_ = nullptr;
     std::vector<std::pair<int, int>> segs_;
     std::size_t seg_ = 0;
-    int used_ = 0;  // 0.01 mm used in the current segment
+    std::int64_t used_ = 0;  // 0.01 mm used in the current segment
     CSentence* target_ = nullptr;
-    int targetStart_ = 0;  // used_ when the target opened
+    std::int64_t targetStart_ = 0;  // used_ when the target opened
     bool hasText_ = false;
     bool hasCells_ = false;  // any cell, a paragraph mark included, is in the row
 };
+
+int TrailingSpaceWidth(const CSentence& run);
+
+// Where a row of width `w` begins across the object: centred, on the right
+// or at the left margin. Spaces that hang past the text width at the end of
+// the row do not count.
+int RowLeft(const CTextObj& obj, const CTextRow& row, int w) {
+    const LayoutMargins of = MarginsOf(obj);
+    if (row.Para.Alignment != 1 && row.Para.Alignment != 2) return of.LeftMargin;
+    const int textW = LayoutTextWidth(obj);
+    std::int64_t aligned = w;
+    if (w > textW && !row.Runs.empty())
+        aligned = std::max<std::int64_t>(textW, aligned - TrailingSpaceWidth(*row.Runs.back()));
+    const std::int64_t W = LayoutWidth(obj);
+    return Bounded(row.Para.Alignment == 1 ? (W - aligned) / 2 : W - of.RightMargin - aligned);
+}
+
+// The width in document units of the spaces that end a Latin run.
+int TrailingSpaceWidth(const CSentence& run) {
+    if (run.Format.FollowObj || !IsLatinRun(run)) return 0;
+    int i = CellCount(run);
+    while (i > 0 && IsSpaceCell(run, i - 1)) --i;
+    if (i == CellCount(run)) return 0;
+    const MeasuringContext ctx = MeasureRun(run);
+    std::int64_t w = 0;
+    for (int k = i; k < CellCount(run); ++k) w += CellWidth(ctx, run, k);
+    return Bounded((w + 5) / 10);
+}
 
 // Spreads the free space of each segment of touching runs.
 void Justify(CTextObj& obj, CTextRow& row) {
@@ -1059,30 +1130,49 @@ void Justify(CTextObj& obj, CTextRow& row) {
         while (j + 1 < runs.size() && runs[j]->GetRight() == runs[j + 1]->GetLeft()) ++j;
         const bool lastSegment = j + 1 == runs.size();
         // A segment ends where its last run ends (the pour leaves it covering the
-        // free span); an unwrapped row's last segment ends at the text width.
-        const int end =
-            lastSegment && !row.Wrapped ? std::max(W, runs[j]->GetRight()) : runs[j]->GetRight();
-        int pos = runs[i]->GetLeft();
-        int eligible = 0;
+        // free span, and spreading keeps it there); an unwrapped row's last
+        // segment ends at the text width.
+        const int end = lastSegment && !row.Wrapped ? W : Bounded(runs[j]->GetRight());
+        int pos = Bounded(runs[i]->GetLeft());
+        std::int64_t eligible = 0;
         takes.assign(j - i + 1, false);
         for (std::size_t k = i; k <= j; ++k) {
             const int w = NaturalWidth(*runs[k]);
             const Rect r = runs[k]->GetRect();
-            runs[k]->SetRectRaw(pos, r.top, pos + w, r.bottom);
-            pos += w;
+            const int right = Bounded(std::int64_t{pos} + w);
+            runs[k]->SetRectRaw(pos, r.top, right, r.bottom);
+            pos = right;
             takes[k - i] = RunTakesJustification(row, static_cast<int>(k));
             if (takes[k - i]) eligible += w;
         }
-        const int f = std::max(0, end - pos);
+        // Spaces at the end of the row hang past its right edge: they need
+        // no room and take no share.
+        const int hang = lastSegment ? TrailingSpaceWidth(*runs[j]) : 0;
+        const int f = std::max(0, Bounded(std::int64_t{end} - pos + hang));
         if (eligible > 0 && f > 0) {
+            std::size_t lastTaker = i;
+            for (std::size_t k = i; k <= j; ++k)
+                if (takes[k - i]) lastTaker = k;
             int shift = 0;
             for (std::size_t k = i; k <= j; ++k) {
                 const Rect r = runs[k]->GetRect();
                 int add = 0;
-                if (takes[k - i]) add = MulDiv(f, r.Width(), eligible);
-                runs[k]->SetRectRaw(r.left + shift, r.top, r.right + shift + add, r.bottom);
-                shift += add;
+                // The last share is what the others leave, so that the
+                // segment ends where it did and spreading it again changes
+                // nothing.
+                if (k == lastTaker)
+                    add = f - shift;
+                else if (takes[k - i])
+                    add = MulDiv64(f, r.Width(), eligible);
+                runs[k]->SetRectRaw(Bounded(std::int64_t{r.left} + shift), r.top,
+                                    Bounded(std::int64_t{r.right} + shift + add), r.bottom);
+                shift = Bounded(std::int64_t{shift} + add);
             }
+        }
+        if (hang > 0) {
+            // The run's box ends where its text before the spaces ends.
+            const Rect r = runs[j]->GetRect();
+            runs[j]->SetRectRaw(r.left, r.top, std::max(r.left, r.right - hang), r.bottom);
         }
         i = j + 1;
     }
@@ -1110,14 +1200,16 @@ void SingleRowLayout(CTextObj& obj) {
     }
     RefreshRow(row, &obj);
     row.Para.LineSpace = 0;
-    const TextObjFormat& of = obj.Content.ObjFormat;
+    const LayoutMargins of = MarginsOf(obj);
     int pos = 0;
     for (auto& run : row.Runs) {
         const int w = RunNaturalWidth(*run);
-        SetRunRect(*run, pos, 0, pos + w, kInitialRowHeight);
-        pos += w;
+        const int right = Bounded(std::int64_t{pos} + w);
+        SetRunRect(*run, pos, 0, right, kInitialRowHeight);
+        pos = right;
     }
-    row.SetRectRaw(of.LeftMargin, 0, of.LeftMargin + LayoutTextWidth(obj), kInitialRowHeight);
+    row.SetRectRaw(of.LeftMargin, 0, Bounded(std::int64_t{of.LeftMargin} + LayoutTextWidth(obj)),
+                   kInitialRowHeight);
     if (row.Para.Alignment == 4 && !row.Runs.empty()) {
         Rect r = row.Runs.back()->GetRect();
         row.Runs.back()->SetRectRaw(r.left, r.top, std::max(r.right, LayoutTextWidth(obj)),
@@ -1131,20 +1223,20 @@ void SingleRowLayout(CTextObj& obj) {
         return;
     }
     const Rect me = obj.GetRect();
-    const int rowW = row.GetRect().Width(), rowH = row.GetRect().Height();
+    const int rowW = Bounded(row.GetRect().Width()), rowH = Bounded(row.GetRect().Height());
     int right = me.right, bottom = me.bottom;
-    if (rowW + of.LeftMargin + of.RightMargin > me.Width())
-        right = me.left + rowW + of.LeftMargin + of.RightMargin;
-    if (rowH > me.Height()) bottom = me.top + rowH;
+    const std::int64_t needW = std::int64_t{rowW} + of.LeftMargin + of.RightMargin;
+    if (needW > me.Width()) right = SaturatedCoord(me.left + needW);
+    if (rowH > me.Height()) bottom = SaturatedCoord(std::int64_t{me.top} + rowH);
     if (right != me.right || bottom != me.bottom) obj.SetRectRaw(me.left, me.top, right, bottom);
-    const int W = obj.GetSize().cx, H = obj.GetSize().cy;
-    int left = of.LeftMargin;
+    const std::int64_t W = LayoutWidth(obj), H = LayoutHeight(obj);
+    std::int64_t left = of.LeftMargin;
     if (row.Para.Alignment == 1)
         left = (W - rowW) / 2;
     else if (row.Para.Alignment == 2)
         left = W - of.RightMargin - rowW;
-    const int top = (H - rowH) / 2;
-    row.SetRectRaw(left, top, left + rowW, top + rowH);
+    const int top = Bounded((H - rowH) / 2);
+    row.SetRectRaw(Bounded(left), top, Bounded(left + rowW), Bounded(std::int64_t{top} + rowH));
     SetCaretFormatValid(true);
 }
 
@@ -1202,8 +1294,9 @@ void SetCaretFormatValid(bool valid) {
 }
 
 int LayoutTextWidth(const CTextObj& obj) {
-    const TextObjFormat& of = obj.Content.ObjFormat;
-    return std::max(kMinTextWidth, obj.GetSize().cx - of.LeftMargin - of.RightMargin);
+    const LayoutMargins of = MarginsOf(obj);
+    return std::max(kMinTextWidth,
+                    Bounded(std::int64_t{LayoutWidth(obj)} - of.LeftMargin - of.RightMargin));
 }
 
 bool IsBodyTextFrame(const CTextObj& obj) {
@@ -1237,9 +1330,11 @@ bool RunTakesJustification(const CTextRow& row, int runIndex) {
     if (only && mark && cells <= 2) return false;
     if (cells == 1 && (only || last)) return false;
     if (last && IsLatinRun(run)) {
+        // Only a space between words spreads: the spaces that end the row hang.
+        int end = cells;
+        while (end > 0 && IsSpaceCell(run, end - 1)) --end;
         bool space = false;
-        for (int i = 0; i < cells && !space; ++i)
-            space = CellByte(run.Text, i) == ' ' && run.Text.data()[2 * i + 1] == 0;
+        for (int i = 0; i < end && !space; ++i) space = IsSpaceCell(run, i);
         if (!space) return false;
     }
     return true;
@@ -1256,7 +1351,7 @@ void ArrangeRow(CTextObj& obj, int rowIndex) {
     const bool justified = RowIsJustified(obj, rowIndex);
     if (justified) Justify(obj, row);
 
-    int pos = row.Runs.empty() ? 0 : row.Runs.front()->GetLeft();
+    int pos = row.Runs.empty() ? 0 : Bounded(row.Runs.front()->GetLeft());
     int prevOrigRight = pos;
     const CSentence* before = nullptr;
     for (auto& runPtr : row.Runs) {
@@ -1285,21 +1380,22 @@ void ArrangeRow(CTextObj& obj, int rowIndex) {
         } else {
             // Packed from the left; a gap left for a wrapped object stays.
             int left = pos;
-            if (before && r.left != prevOrigRight) left = std::max(pos, r.left);
+            if (before && r.left != prevOrigRight) left = std::max(pos, Bounded(r.left));
             const int w = NaturalWidth(run);
-            run.SetRectRaw(left, top, left + w, top + o);
-            pos = left + w;
+            pos = Bounded(std::int64_t{left} + w);
+            run.SetRectRaw(left, top, pos, top + o);
         }
         prevOrigRight = r.right;
         before = &run;
     }
     const Rect rr = row.GetRect();
-    int right = rr.right;
+    const int left = Bounded(rr.left), top = Bounded(rr.top);
+    std::int64_t right = 0;
     if (justified)
-        right = rr.left + LayoutTextWidth(obj);
+        right = std::int64_t{left} + LayoutTextWidth(obj);
     else
-        right = rr.left + (row.Runs.empty() ? 0 : row.Runs.back()->GetRight());
-    row.SetRectRaw(rr.left, rr.top, right, rr.top + d + c);
+        right = std::int64_t{left} + (row.Runs.empty() ? 0 : row.Runs.back()->GetRight());
+    row.SetRectRaw(left, top, Bounded(right), Bounded(std::int64_t{top} + d + c));
 }
 
 std::vector<int> CellAdvances(const CSentence& run, bool justified, bool rowLastRun) {
@@ -1307,23 +1403,28 @@ std::vector<int> CellAdvances(const CSentence& run, bool justified, bool rowLast
     std::vector<int> adv(static_cast<std::size_t>(n), 0);
     if (n == 0) return adv;
     const MeasuringContext ctx = MeasureRun(run);
-    int natural = 0;
+    std::int64_t natural = 0;
     for (int i = 0; i < n; ++i)
         natural += adv[static_cast<std::size_t>(i)] = CellWidth(ctx, run, i);
     if (!justified) return adv;
-    const int e = std::max(0, run.GetRect().Width() * 10 - natural);
-    std::vector<int> gaps;
     const bool latin = IsLatinRun(run);
+    // The spaces that end the row's last run hang past the run's box and the
+    // row's end: no share for them, as for the run's last cell.
+    int end = n;
+    if (latin && rowLastRun)
+        while (end > 0 && IsSpaceCell(run, end - 1)) --end;
+    for (int i = end; i < n; ++i) natural -= adv[static_cast<std::size_t>(i)];
+    const int e = static_cast<int>(std::clamp<std::int64_t>(
+        std::int64_t{run.GetRect().Width()} * 10 - natural, 0, std::int64_t{1} << 30));
+    std::vector<int> gaps;
     for (int i = 0; i + 1 < n || (latin && i < n); ++i) {
         if (!latin) {
             gaps.push_back(i);
             continue;
         }
-        const bool space = CellByte(run.Text, i) == ' ' && run.Text.data()[2 * i + 1] == 0;
-        if (!space || i == n - 1) continue;  // the last cell takes no share
+        if (!IsSpaceCell(run, i) || i == n - 1 || i >= end) continue;
         gaps.push_back(i);
     }
-    (void)rowLastRun;  // a space ending the run is the last cell: no share already
     if (gaps.empty() || e == 0) return adv;
     const int each = e / static_cast<int>(gaps.size());
     int left = e;
@@ -1345,7 +1446,7 @@ int CTextObj::FrameTextVerAlign() const {
 int CTextObj::PlaceRow(CTableView* view, int rowIndex, CTextRow& row) {
     (void)view;
     const auto& rows = Content.Rows;
-    int prevBottom = Content.ObjFormat.TopMargin;
+    int prevBottom = MarginsOf(*this).TopMargin;
     if (rowIndex > 0 && rowIndex - 1 < static_cast<int>(rows.size()))
         prevBottom = rows[static_cast<std::size_t>(rowIndex) - 1]->GetBottom();
     return PlaceRowAt(*this, prevBottom, row);
@@ -1370,8 +1471,8 @@ void CTextObj::ArrangeRows(CTableView* view, int flag, int fromRow) {
     const int from = std::max(fromRow - 1, 0);
     std::vector<int> gaps(rows.size(), 0);
     for (std::size_t i = static_cast<std::size_t>(from); i < rows.size(); ++i) {
-        const int prevBottom = i == 0 ? Content.ObjFormat.TopMargin : rows[i - 1]->GetBottom();
-        gaps[i] = std::max(0, rows[i]->GetTop() - prevBottom);
+        const int prevBottom = i == 0 ? MarginsOf(*this).TopMargin : rows[i - 1]->GetBottom();
+        gaps[i] = std::max(0, Bounded(std::int64_t{rows[i]->GetTop()} - prevBottom));
     }
     for (std::size_t i = static_cast<std::size_t>(from); i < rows.size(); ++i)
         ArrangeRow(*this, static_cast<int>(i));
@@ -1383,48 +1484,40 @@ void CTextObj::ArrangeRows(CTableView* view, int flag, int fromRow) {
             ++i;
         }
     }
-    const TextObjFormat& of = Content.ObjFormat;
-    const int W = GetSize().cx;
+    const LayoutMargins of = MarginsOf(*this);
     for (std::size_t i =
              static_cast<std::size_t>(std::min<int>(from, static_cast<int>(rows.size())));
          i < rows.size(); ++i) {
         CTextRow& row = *rows[i];
         const Rect r = row.GetRect();
         const int prevBottom = i == 0 ? of.TopMargin : rows[i - 1]->GetBottom();
-        const int top = prevBottom + gaps[i];
-        const int w = r.Width();
-        int left = of.LeftMargin;
-        if (row.Para.Alignment == 1)
-            left = (W - w) / 2;
-        else if (row.Para.Alignment == 2)
-            left = W - of.RightMargin - w;
+        const int top = Bounded(std::int64_t{prevBottom} + gaps[i]);
+        const int w = Bounded(r.Width());
+        const int left = RowLeft(*this, row, w);
         // The line space belongs to the row; a first body row may have moved.
-        row.SetRectRaw(left, top, left + w, top + r.Height());
+        row.SetRectRaw(left, top, Bounded(std::int64_t{left} + w),
+                       Bounded(std::int64_t{top} + Bounded(r.Height())));
         if (i == 0 || top != r.top) {
             // A row that now stands at the top of a body frame loses its line space.
             ArrangeRow(*this, static_cast<int>(i));
             const Rect a = row.GetRect();
-            int l2 = of.LeftMargin;
-            if (row.Para.Alignment == 1)
-                l2 = (W - a.Width()) / 2;
-            else if (row.Para.Alignment == 2)
-                l2 = W - of.RightMargin - a.Width();
-            row.SetRectRaw(l2, a.top, l2 + a.Width(), a.bottom);
+            const int l2 = RowLeft(*this, row, a.Width());
+            row.SetRectRaw(l2, a.top, Bounded(std::int64_t{l2} + a.Width()), a.bottom);
         }
     }
     const int align = FrameTextVerAlign();
     if (align >= 0 && !rows.empty() && dynamic_cast<CSingleRowText*>(this) == nullptr &&
         dynamic_cast<CRotateRow*>(this) == nullptr) {
-        const int H = GetSize().cy;
-        const int textH = rows.back()->GetBottom() - rows.front()->GetTop();
-        const int top = align == 0   ? 0
-                        : align == 1 ? (H - textH) / 2 - 2
-                                     : H - of.TopMargin - textH;
-        const int dy = top - rows.front()->GetTop();
+        const std::int64_t H = LayoutHeight(*this);
+        const std::int64_t textH = std::int64_t{rows.back()->GetBottom()} - rows.front()->GetTop();
+        const std::int64_t top = align == 0   ? 0
+                                 : align == 1 ? (H - textH) / 2 - 2
+                                              : H - of.TopMargin - textH;
+        const std::int64_t dy = top - rows.front()->GetTop();
         if (dy != 0)
             for (auto& row : rows) {
                 const Rect r = row->GetRect();
-                row->SetRectRaw(r.left, r.top + dy, r.right, r.bottom + dy);
+                row->SetRectRaw(r.left, Bounded(r.top + dy), r.right, Bounded(r.bottom + dy));
             }
     }
     (void)view;
@@ -1458,8 +1551,8 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const F
         return {};
     }
     const bool body = IsBodyTextFrame(obj);
-    const TextObjFormat& of = obj.Content.ObjFormat;
-    const int H = obj.GetSize().cy;
+    const LayoutMargins of = MarginsOf(obj);
+    const int H = LayoutHeight(obj);
     auto& rows = obj.Content.Rows;
     if (rows.empty()) {
         if (!body) {
@@ -1521,16 +1614,17 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const F
         std::size_t k = 0;
         int regainsLineSpace = -1;
         for (; k < kept.size(); ++k) {
-            const int prevBottom = rows.empty() ? of.TopMargin : rows.back()->GetBottom();
+            const int prevBottom = rows.empty() ? of.TopMargin : Bounded(rows.back()->GetBottom());
             if (prevBottom + kInitialRowHeight > H - of.TopMargin) break;
             CTextRow& row = *kept[k];
             const Rect r = row.GetRect();
-            int height = r.Height();
+            int height = Bounded(r.Height());
             if (r.top == of.TopMargin) {
-                height += row.Para.LineSpace;  // arranged below, once its neighbours are in
+                // arranged below, once its neighbours are in
+                height = Bounded(std::int64_t{height} + Bounded(row.Para.LineSpace));
                 regainsLineSpace = static_cast<int>(rows.size());
             }
-            row.SetRectRaw(r.left, prevBottom, r.right, prevBottom + height);
+            row.SetRectRaw(r.left, prevBottom, r.right, Bounded(std::int64_t{prevBottom} + height));
             rows.push_back(std::move(kept[k]));
         }
         // Arranged again, and placed across as the arrangement places rows:
@@ -1541,12 +1635,8 @@ Follow ReflowOne(CTextObj& obj, CTableView* view, int fromRow, int flag, const F
             ArrangeRow(obj, i);
             CTextRow& row = *rows[static_cast<std::size_t>(i)];
             const Rect a = row.GetRect();
-            int left = of.LeftMargin;
-            if (row.Para.Alignment == 1)
-                left = (obj.GetSize().cx - a.Width()) / 2;
-            else if (row.Para.Alignment == 2)
-                left = obj.GetSize().cx - of.RightMargin - a.Width();
-            row.SetRectRaw(left, a.top, left + a.Width(), a.bottom);
+            const int left = RowLeft(obj, row, a.Width());
+            row.SetRectRaw(left, a.top, Bounded(std::int64_t{left} + a.Width()), a.bottom);
         };
         rearrange(pour.syncRow_ - 1);
         if (regainsLineSpace != pour.syncRow_ - 1) rearrange(regainsLineSpace);

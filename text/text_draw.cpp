@@ -295,7 +295,7 @@ FontSpec RunFontSpec(const ObjectView& view, const CSentence& run, bool printing
     const CharFormat& f = run.Format;
     FontSpec font;
     font.face = f.FontName;
-    int units = (FontNumHeight(f.FontNum) + 5) / 10;
+    int units = static_cast<int>((std::int64_t{FontNumHeight(f.FontNum)} + 5) / 10);
     if (f.SenType == 1 || f.SenType == 2) units = units * 75 / 100;
     font.height = std::max(3, view.ToDevice(units));
     font.weight = f.Weight;
@@ -384,8 +384,10 @@ void DrawRun(CTableView* view, Canvas& canvas, const CSentence& run, const RunPl
     bool created = canvas.TrySetFont(font);
     if (created && f.WidthScale != 100 && f.WidthScale > 0) {
         const int avg = canvas.GetFontMetrics().averageCharWidth;
-        font.width =
-            std::max(1, latin ? avg * f.WidthScale / 100 : font.height * f.WidthScale / 200);
+        font.width = std::max(1, static_cast<int>(std::min<std::int64_t>(
+                                     latin ? std::int64_t{avg} * f.WidthScale / 100
+                                           : std::int64_t{font.height} * f.WidthScale / 200,
+                                     1 << 30)));
         created = canvas.TrySetFont(font);
     }
     if (!created) {
@@ -413,7 +415,8 @@ void DrawTextRows(CTableView* view, Canvas& canvas, const CTextObj& obj) {
     const bool ruled = of.DrawRowLine != 0;
     const int left = v->ToDevice(o.left), right = v->ToDevice(o.right);
     auto ruleBelow = [&](int bottom) {
-        const int y = v->ToDevice(o.top + bottom) + 1;
+        const int y = SaturatedCoord(
+            std::int64_t{v->ToDevice(SaturatedCoord(std::int64_t{o.top} + bottom))} + 1);
         canvas.SetPen(Pen{of.RowLineColor, 1, PenStyle::Solid});
         canvas.DrawLine(Point{left, y}, Point{right, y});
     };
@@ -426,9 +429,11 @@ void DrawTextRows(CTableView* view, Canvas& canvas, const CTextObj& obj) {
             const CSentence& run = *row.Runs[static_cast<std::size_t>(j)];
             const Rect r = run.GetRect();
             RunPlacement place;
+            // In 64 bits: stored rectangles can be anything.
+            const std::int64_t x = std::int64_t{o.left} + rr.left, y = std::int64_t{o.top} + rr.top;
             place.device =
-                ToPixels(*v, Rect{o.left + rr.left + r.left, o.top + rr.top + r.top,
-                                  o.left + rr.left + r.right, o.top + rr.top + r.bottom});
+                ToPixels(*v, Rect{SaturatedCoord(x + r.left), SaturatedCoord(y + r.top),
+                                  SaturatedCoord(x + r.right), SaturatedCoord(y + r.bottom)});
             place.justified = justified && RunTakesJustification(row, j);
             place.rowLastRun = j + 1 == row.RunCount();
             DrawRun(view, canvas, run, place);
@@ -437,12 +442,16 @@ void DrawTextRows(CTableView* view, Canvas& canvas, const CTextObj& obj) {
     }
     if (!ruled) return;
     // Below the text: one line per empty row of the object's default format.
-    int fontHeight = FontNumHeight(obj.DefaultFormat.FontNum);
+    std::int64_t fontHeight = FontNumHeight(obj.DefaultFormat.FontNum);
     if (obj.DefaultFormat.SenType != 0) fontHeight = fontHeight * 75 / 100;
-    const int pitch = (fontHeight + 5) / 10 + obj.DefaultPara.LineSpace;
+    const std::int64_t pitch = (fontHeight + 5) / 10 + obj.DefaultPara.LineSpace;
     if (pitch <= 0) return;
-    int y = rows.empty() ? of.TopMargin : rows.back()->GetBottom();
-    for (y += pitch; y <= height; y += pitch) ruleBelow(y);
+    // No more lines than the tallest page (9999 mm) holds at the finest
+    // pitch: a stored height can be anything.
+    std::int64_t y = rows.empty() ? of.TopMargin : rows.back()->GetBottom();
+    int lines = 0;
+    for (y += pitch; y <= height && lines < 100000; y += pitch, ++lines)
+        ruleBelow(static_cast<int>(y));
 }
 
 void CTextObj::Draw(CTableView* view, Canvas& canvas) {

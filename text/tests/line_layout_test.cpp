@@ -76,7 +76,15 @@ TEST_F(LayoutTest, GoldenRowBreaks) {
         {"font=fixed;width=150;一二三四！;一二三|四！"},
         {"font=fixed;width=150;abcdefg h!;abcdefg |h!"},
         {"font=fixed;width=150;abcdefgh);abcdefg|h)"},
-        {"font=fixed;width=150;abcdefg %;abcdefg| %"},
+        // A space never begins a continued row: it hangs at the end of the
+        // row before, and a word that a prohibited character pulls along
+        // goes whole, with the spaces after it.
+        {"font=fixed;width=150;abcdefg %;abcdefg |%"},
+        {"font=fixed;width=150;abcdefgh ij;abcdefgh |ij"},
+        {"font=fixed;width=150;abc def  ghi;abc def  |ghi"},
+        {"font=fixed;width=150;abc word.;abc |word."},
+        {"font=fixed;width=150;abc defg %;abc |defg %"},
+        {"font=fixed;width=150;一二三a1.;一二三|a1."},
         // Line-end-prohibited characters move to the next row...
         {"font=fixed;width=150;一二三（四五;一二三|（四五"},
         {"font=fixed;width=150;一二三《四五;一二三|《四五"},
@@ -100,8 +108,11 @@ TEST_F(LayoutTest, GoldenRowBreaks) {
         SetPlainText(*obj, text);
         obj->Reflow(nullptr, 0);
         EXPECT_EQ(RowsText(*obj), f[3]) << c.line;
+        // Only spaces at the end of a row hang past its right edge.
         for (const auto& row : obj->Content.Rows)
-            for (const auto& run : row->Runs) EXPECT_LE(run->GetRight(), width + 1) << c.line;
+            for (const auto& run : row->Runs)
+                if (CellsToUtf8(run->Text).back() != ' ' || run != row->Runs.back())
+                    EXPECT_LE(run->GetRight(), width + 1) << c.line;
     }
 }
 

@@ -782,6 +782,9 @@ private:
     void FinishRow() {
         if (!cur_) return;
         RemoveEmptyRuns(*cur_);
+        // A new row has room for several runs; one that kept few gives it back.
+        auto& runs = cur_->Runs;
+        if (runs.capacity() > 2 * runs.size() + 2) runs.shrink_to_fit();
         // Vertical extent now, so that the next row can be placed below it.
         const int c = RowContentHeight(*cur_);
         const int d = RowLineSpace(obj_, *cur_);

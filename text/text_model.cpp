@@ -454,15 +454,23 @@ int CTextObj::InsertCells(int at, const GbkString& cellText, const ParaFormat& p
 
     // The new cells as runs: every paragraph mark starts a row; a change
     // between single-byte and double-byte cells starts a run.
+    // Each run takes its cells in one piece, so that it holds no more room
+    // than its cells need (the document keeps these runs).
     std::vector<Piece> fresh;
+    std::size_t runFrom = 0;  // the first cell of the open run
+    bool holdsText = false;   // the open run holds a cell besides a leading mark
+    bool lastWide = false;    // ... and its last cell is a double-byte one
+    auto close = [&](std::size_t to) {
+        if (!fresh.empty()) fresh.back().run->Text.bytes().assign(cells, runFrom, to - runFrom);
+    };
     for (std::size_t i = 0; i < cells.size(); i += 2) {
         const bool mark = cells[i] == kMarkCellByte && cells[i + 1] == '\0';
         const bool wide = static_cast<unsigned char>(cells[i]) >= 0x80;
-        CSentence* cur = fresh.empty() ? nullptr : fresh.back().run.get();
-        const bool joins =
-            cur && !mark &&
-            (!cur->HoldsText() || IsWideCell(cur->Text, cur->Text.size() - 2) == wide);
+        const bool joins = !fresh.empty() && !mark && (!holdsText || lastWide == wide);
         if (!joins) {
+            close(i);
+            runFrom = i;
+            holdsText = false;
             Piece p;
             p.run = std::make_unique<CSentence>();
             p.run->Format = format;
@@ -470,10 +478,13 @@ int CTextObj::InsertCells(int at, const GbkString& cellText, const ParaFormat& p
             p.startsRow = mark;
             p.para = para;
             fresh.push_back(std::move(p));
-            cur = fresh.back().run.get();
         }
-        cur->Text.bytes().append(cells, i, 2);
+        if (!(mark && i == runFrom)) {
+            holdsText = true;
+            lastWide = wide;
+        }
     }
+    close(cells.size());
 
     const SavedCarets saved = Save(*this);
     std::vector<Piece> seq;

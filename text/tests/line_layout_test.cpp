@@ -111,8 +111,9 @@ TEST_F(LayoutTest, GoldenRowBreaks) {
         // Only spaces at the end of a row hang past its right edge.
         for (const auto& row : obj->Content.Rows)
             for (const auto& run : row->Runs)
-                if (CellsToUtf8(run->Text).back() != ' ' || run != row->Runs.back())
+                if (CellsToUtf8(run->Text).back() != ' ' || run != row->Runs.back()) {
                     EXPECT_LE(run->GetRight(), width + 1) << c.line;
+                }
     }
 }
 

@@ -248,14 +248,16 @@ CTextObj* PullBackIntoFrame(CTextObj& frame, CTableView* view, int flag, std::si
         const std::int64_t space = bottom - used;
         if (space <= 0) break;
         const int before = static_cast<int>(rows.size());
+        // Laying out from row `before` leaves the rows above its last one.
+        const std::size_t from = static_cast<std::size_t>(std::max(before - 1, 0));
         std::size_t bytesBefore = 0;
-        for (const auto& row : rows) bytesBefore += TextBytes(*row);
+        for (std::size_t i = from; i < rows.size(); ++i) bytesBefore += TextBytes(*rows[i]);
         frame.PullRowsFromNext(view, static_cast<int>(std::min<std::int64_t>(space, 1 << 30)));
         if (static_cast<int>(rows.size()) <= before) break;
         changed = true;
         frame.Reflow(view, before, flag | kReflowNoPull);
         std::size_t bytesAfter = 0;
-        for (const auto& row : rows) bytesAfter += TextBytes(*row);
+        for (std::size_t i = from; i < rows.size(); ++i) bytesAfter += TextBytes(*rows[i]);
         if (bytesAfter <= bytesBefore) break;
     }
 

@@ -295,9 +295,9 @@ FontSpec RunFontSpec(const ObjectView& view, const CSentence& run, bool printing
     const CharFormat& f = run.Format;
     FontSpec font;
     font.face = f.FontName;
-    int units = static_cast<int>((std::int64_t{FontNumHeight(f.FontNum)} + 5) / 10);
+    std::int64_t units = (std::int64_t{FontNumHeight(f.FontNum)} + 5) / 10;
     if (f.SenType == 1 || f.SenType == 2) units = units * 75 / 100;
-    font.height = std::max(3, view.ToDevice(units));
+    font.height = std::max(3, view.ToDevice(static_cast<int>(units)));
     font.weight = f.Weight;
     font.italic = f.Italic != 0;
     font.underline = f.UnderLine != 0;

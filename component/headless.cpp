@@ -1,5 +1,7 @@
 #include "component/headless.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageLayout>
@@ -31,6 +33,7 @@
 #include "drawing/drawing_classes.h"
 #include "drawing/frame.h"
 #include "drawing/table_view.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/version.h"
@@ -298,7 +301,12 @@ bool WritePageImages(CVorelData& doc, const EngineServices& services, const Opti
 bool WritePdf(CVorelData& doc, const EngineServices& services, const std::string& target) {
     constexpr int kDpi = 600;
     COFrame frame(doc, services, nullptr);
-    QPdfWriter writer(QString::fromStdString(target));
+    // The PDF is made whole in memory and then replaces the target through
+    // the atomic writer, as every other file the program writes.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return false;
+    QPdfWriter writer(&buffer);
     writer.setResolution(kDpi);
     writer.setCreator(QStringLiteral("Corvane ") + QString::fromUtf8(kProgramVersion));
     QPainter painter;
@@ -326,7 +334,9 @@ bool WritePdf(CVorelData& doc, const EngineServices& services, const std::string
             view->RenderPage(canvas, i, 100, kDpi);
         }
     }
-    return started && painter.end();
+    if (!started || !painter.end()) return false;
+    return static_cast<bool>(
+        ReplaceFile(target, bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 // The body text of every worksheet, frame after frame in the order the text
@@ -346,23 +356,36 @@ std::string BodyText(const CVorelData& doc, bool gbk) {
         std::stable_sort(frames.begin(), frames.end(), [](const CTextObj* a, const CTextObj* b) {
             return a->GetTextFlowIndex() < b->GetTextFlowIndex();
         });
-        std::string cells;
-        for (const CTextObj* text : frames) cells += PlainTextOfRows(text->Content.Rows).bytes();
-        // A paragraph mark opens each paragraph: it becomes the end of the line before.
-        std::string sheetText;
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (cells[i] != '\r') {
-                sheetText += cells[i];
-                // The trail byte of a double-byte character is never a mark.
-                if (static_cast<unsigned char>(cells[i]) >= 0x80 && i + 1 < cells.size())
-                    sheetText += cells[++i];
-            } else if (i > 0) {
-                sheetText += '\n';
-            }
-        }
-        if (!sheetText.empty()) sheetText += '\n';
         if (sheet > 0) out += '\f';
-        out += gbk ? sheetText : GbkString(sheetText).ToUtf8();
+        // Frame by frame, so that only one frame's text is held twice. A
+        // paragraph mark opens each paragraph: it becomes the end of the line
+        // before (the sheet's first cell has no line before it).
+        bool atStart = true;
+        bool any = false;
+        std::string frameText;
+        for (const CTextObj* text : frames) {
+            const GbkString cells = PlainTextOfRows(text->Content.Rows);
+            const std::string& b = cells.bytes();
+            frameText.clear();
+            for (std::size_t i = 0; i < b.size(); ++i) {
+                if (b[i] != '\r') {
+                    frameText += b[i];
+                    // The trail byte of a double-byte character is never a mark.
+                    if (static_cast<unsigned char>(b[i]) >= 0x80 && i + 1 < b.size())
+                        frameText += b[++i];
+                } else if (!atStart || i > 0) {
+                    frameText += '\n';
+                }
+            }
+            if (!b.empty()) atStart = false;
+            if (frameText.empty()) continue;
+            any = true;
+            if (gbk)
+                out += frameText;
+            else
+                out += GbkString(frameText).ToUtf8();
+        }
+        if (any) out += '\n';
     }
     return out;
 }

@@ -2,7 +2,8 @@
 
 #include <libdeflate.h>
 #include <zlib.h>
-#include <QFile>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImageWriter>
 #include <QPainter>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "document/units.h"
 #include "document/work_form.h"
 #include "drawing/table_view.h"
+#include "platform/files.h"
 
 namespace corvane {
 
@@ -40,11 +42,24 @@ QImage RenderPageImage(CTableView& view, int index, int scalePercent, int dpi, b
     return image;
 }
 
+namespace {
+
+// An image file is made whole in memory and replaced through the atomic
+// writer, so a failed or killed export never leaves half a picture where
+// the old file stood.
+bool ReplaceWith(const QByteArray& bytes, const QString& path) {
+    return static_cast<bool>(
+        ReplaceFile(path.toStdString(), bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+}  // namespace
+
 bool WriteWindowsBitmap(const QImage& image, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    if (!image.save(&file, "BMP")) return false;
-    return file.flush() && file.error() == QFileDevice::NoError;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return false;
+    if (!image.save(&buffer, "BMP")) return false;
+    return ReplaceWith(bytes, path);
 }
 
 namespace {
@@ -56,7 +71,7 @@ namespace {
 // from zlib.
 class PngFile {
 public:
-    explicit PngFile(QFile& file) : file_(file) {}
+    explicit PngFile(QIODevice& file) : file_(file) {}
 
     bool Chunk(const char* type, const unsigned char* data, std::size_t size) {
         unsigned char head[8];
@@ -81,7 +96,7 @@ private:
         return file_.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
                static_cast<qint64>(size);
     }
-    QFile& file_;
+    QIODevice& file_;
 };
 
 // The rows as PNG scanlines, each behind its filter byte 0 (None): one grey
@@ -126,7 +141,7 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-bool WriteOpaquePng(const QImage& image, QFile& file) {
+bool WriteOpaquePng(const QImage& image, QIODevice& file) {
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     bool grey = true;
     const std::vector<unsigned char> scanlines = Scanlines(image, grey);
@@ -158,8 +173,9 @@ bool WriteOpaquePng(const QImage& image, QFile& file) {
 
 bool WritePngImage(const QImage& image, const QString& path) {
     if (image.isNull()) return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    if (!file.open(QIODevice::WriteOnly)) return false;
     bool written;
     if (image.hasAlphaChannel()) {
         // Not a page: Qt's writer keeps the alpha channel.
@@ -172,7 +188,7 @@ bool WritePngImage(const QImage& image, const QString& path) {
                                      : image.convertToFormat(QImage::Format_RGB32),
                                  file);
     }
-    return written && file.flush() && file.error() == QFileDevice::NoError;
+    return written && ReplaceWith(bytes, path);
 }
 
 }  // namespace corvane

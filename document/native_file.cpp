@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "document/attribute.h"
 #include "document/commands.h"
@@ -309,7 +311,16 @@ NativeResult ReadNativeBytes(CVorelData& doc, const ByteBuffer& bytes, const Gbk
     }
     // `bytes` outlives the archive: it is read where it lies.
     Archive ar = Archive::ForReadingInPlace(bytes);
-    return ReadDocumentRecord(doc, ar, password, ask, services);
+    try {
+        return ReadDocumentRecord(doc, ar, password, ask, services);
+    } catch (const std::bad_alloc&) {
+        // A file within the size limit can still describe more objects than
+        // memory holds. What was read so far goes; the document starts anew,
+        // as after any other read error.
+        doc.InitNew();
+        return FileErrorResult(MakeError(ErrorCode::kTooLarge, "out of memory while reading"),
+                               false, std::string());
+    }
 }
 
 NativeResult OpenNative(CVorelData& doc, const std::string& path, const GbkString& password,

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -136,6 +137,38 @@ TEST_F(PageImageTest, AFileThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(component->GetInterface<IPage>().ExportPageImage(path, 1, 100, false));
     EXPECT_NE(prompter.Log().find(path.toStdString() + " : Write file error!"), std::string::npos)
         << prompter.Log();
+}
+
+// An export through a symbolic link replaces the file the link names and
+// keeps the link and the file's mode; a bitmap and a PNG alike.
+TEST_F(PageImageTest, ExportsGoThroughLinksToTheFileTheyName) {
+    const QImage image = RenderPageImage(View(), 0, 25, 96, false);
+    ASSERT_FALSE(image.isNull());
+    for (const char* name : {"page.bmp", "page.png"}) {
+        const QString target = Path(QString::fromLatin1(name) + ".real");
+        const QString link = Path(QString::fromLatin1(name));
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+        ASSERT_TRUE(QFile::link(QFileInfo(target).fileName(), link));
+        const bool png = QString::fromLatin1(name).endsWith(u".png");
+        ASSERT_TRUE(png ? WritePngImage(image, link) : WriteWindowsBitmap(image, link)) << name;
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << name;
+        // The file was owner-only; a new file would have been readable by all.
+        EXPECT_EQ(QFile::permissions(target) & (QFile::ReadOther | QFile::ReadGroup), 0) << name;
+        QImage back(target);
+        EXPECT_EQ(back.size(), image.size()) << name;
+        // Nothing but the two names is left in the folder for this export.
+        EXPECT_EQ(QDir(dir.path())
+                      .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                      .filter(QString::fromLatin1(name))
+                      .size(),
+                  2)
+            << name;
+    }
 }
 
 using testing_headless::RunHeadlessWith;

@@ -80,14 +80,13 @@ void FillBody(CTextObj& text, std::mt19937& rng, int rows) {
         for (int k = 0; k < runs; ++k) {
             auto run = std::make_unique<CSentence>();
             run->Text = RunText(rng);
-            if (k % 2 == 1) run->Format.Weight = 700;
-            if (k % 3 == 2) run->Format.FontName = Gbk("黑体");
-            if (k == 3) run->Format.FontColor = 0x0000FF;
+            if (k % 2 == 1) run->Format.Edit().Weight = 700;
+            if (k % 3 == 2) run->Format.Edit().FontName = Gbk("黑体");
+            if (k == 3) run->Format.Edit().FontColor = 0x0000FF;
             run->SetParent(row.get());
             row->Runs.push_back(std::move(run));
         }
         if (r % 8 == 0) row->Para.Alignment = 1;
-        row->FirstRun = row->Runs.front().get();
         row->SetParent(&text);
         text.Content.Rows.push_back(std::move(row));
     }

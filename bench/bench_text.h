@@ -39,12 +39,11 @@ inline std::unique_ptr<CTextRow> Paragraph(std::mt19937& rng, CTextObj& owner) {
         GbkString cells = CellsFromPlainText(Gbk(utf8.c_str()));
         if (k == 0) cells = GbkString(std::string{'\r', '\0'}) + cells;
         run->Text = cells;
-        if (k % 7 == 3) run->Format.Weight = 700;
-        if (k % 11 == 5) run->Format.FontName = Gbk("黑体");
+        if (k % 7 == 3) run->Format.Edit().Weight = 700;
+        if (k % 11 == 5) run->Format.Edit().FontName = Gbk("黑体");
         run->SetParent(row.get());
         row->Runs.push_back(std::move(run));
     }
-    row->FirstRun = row->Runs.front().get();
     row->SetParent(&owner);
     return row;
 }

@@ -5,7 +5,8 @@
 //   paragraphs (the text the layout benchmarks use) poured from the first
 //   frame; reports bytes per page, per row and per run, and the pages made.
 // - BM_PlainTextMemory: the same kind of text as a GBK plain-text file of
-//   about 3000 pages, imported as a user opens it (ImportText); bytes per page.
+//   about 3000 pages, imported as a user opens it (ImportText); bytes per
+//   page, per row and per run, and the bytes of the cells alone per page.
 // - BM_EmptyParagraphMemory: a plain-text file of nothing but line ends
 //   imported the same way; bytes per empty paragraph, and whether the cost
 //   grows with the count (the argument is the file size in KiB).
@@ -67,6 +68,7 @@ CTextObj* BodyFrame(CWorkForm& form, int page) {
 struct Counts {
     long rows = 0;
     long runs = 0;
+    long cellBytes = 0;  // the bytes of the cells themselves
 };
 
 Counts CountRows(const CWorkForm& form) {
@@ -75,7 +77,10 @@ Counts CountRows(const CWorkForm& form) {
         for (const auto& frame : page->BodyTexts)
             if (auto* t = dynamic_cast<const CTextObj*>(frame.get())) {
                 c.rows += t->RowCount();
-                for (const auto& row : t->Content.Rows) c.runs += row->RunCount();
+                for (const auto& row : t->Content.Rows) {
+                    c.runs += row->RunCount();
+                    for (const auto& run : row->Runs) c.cellBytes += run->TextLength();
+                }
             }
     return c;
 }
@@ -167,7 +172,7 @@ void BM_PlainTextMemory(benchmark::State& state) {
     const char* named = std::getenv("CORVANE_BENCH_TEXT");
     TempFile file(named ? std::string() : PlainText(3000u * 4200u));
     const std::string path = named ? std::string(named) : file.path;
-    double perPage = 0;
+    double perPage = 0, perRow = 0, perRun = 0, cellBytes = 0;
     int pages = 0;
     for (auto _ : state) {
         MemoryProfile profile;
@@ -178,6 +183,10 @@ void BM_PlainTextMemory(benchmark::State& state) {
         if (!ok) state.SkipWithError("the text file was not imported");
         pages = doc->GetWorkForm(0)->PageCount();
         perPage = used / pages;
+        const Counts c = CountRows(*doc->GetWorkForm(0));
+        perRow = used / static_cast<double>(std::max(c.rows, 1L));
+        perRun = used / static_cast<double>(std::max(c.runs, 1L));
+        cellBytes = static_cast<double>(c.cellBytes) / pages;
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
@@ -185,6 +194,9 @@ void BM_PlainTextMemory(benchmark::State& state) {
     state.counters["pages"] = pages;
     state.counters["bytes_per_page"] = perPage;
     state.counters["file_bytes_per_page"] = static_cast<double>(FileSize(path)) / pages;
+    state.counters["bytes_per_row"] = perRow;
+    state.counters["bytes_per_run"] = perRun;
+    state.counters["cell_bytes_per_page"] = cellBytes;
 }
 BENCHMARK(BM_PlainTextMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -79,9 +79,9 @@ struct Fixture {
                         CTextRow* row = text->GetRow(r);
                         CSentence* run = row->GetRun(row->RunCount() / 2);
                         if (!run) continue;
-                        if (r % 2) run->Format.Weight = 700;
-                        if (r % 9 == 0) run->Format.FontColor = 0x0000C0;
-                        if (r % 15 == 0) run->Format.FontName = Gbk("黑体");
+                        if (r % 2) run->Format.Edit().Weight = 700;
+                        if (r % 9 == 0) run->Format.Edit().FontColor = 0x0000C0;
+                        if (r % 15 == 0) run->Format.Edit().FontName = Gbk("黑体");
                     }
         pages = form.PageCount();
         this->view = &view;

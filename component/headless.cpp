@@ -339,11 +339,22 @@ bool WritePdf(CVorelData& doc, const EngineServices& services, const std::string
         ReplaceFile(target, bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-// The body text of every worksheet, frame after frame in the order the text
-// flows, one line per paragraph; a form feed stands between worksheets. UTF-8,
-// or the document's own GBK bytes.
-std::string BodyText(const CVorelData& doc, bool gbk) {
+// Writes the body text of every worksheet to `target`, frame after frame in
+// the order the text flows, one line per paragraph; a form feed stands
+// between worksheets. UTF-8, or the document's own GBK bytes. The text goes
+// out a piece at a time, so that it is never held whole beside the document.
+bool WriteBodyText(const CVorelData& doc, bool gbk, const std::string& target) {
+    Result<AtomicFileWriter> writer = AtomicFileWriter::Begin(target);
+    if (!writer) return false;
+    constexpr std::size_t kPiece = 1 << 20;
     std::string out;
+    bool ok = true;
+    auto flush = [&](std::size_t atLeast) {
+        if (ok && out.size() >= atLeast && !out.empty()) {
+            ok = static_cast<bool>(writer->Write(out));
+            out.clear();
+        }
+    };
     for (int sheet = 0; sheet < doc.WorkFormCount(); ++sheet) {
         const CWorkForm* form = doc.GetWorkForm(sheet);
         if (!form) continue;
@@ -384,10 +395,12 @@ std::string BodyText(const CVorelData& doc, bool gbk) {
                 out += frameText;
             else
                 out += GbkString(frameText).ToUtf8();
+            flush(kPiece);
         }
         if (any) out += '\n';
     }
-    return out;
+    flush(0);
+    return ok && static_cast<bool>(writer->Commit());
 }
 
 // Whether writing `target` would replace the document `file` itself (a
@@ -556,7 +569,7 @@ int RunHeadless(int argc, char** argv) {
             }
         } else if (options.convertTo == "txt") {
             const std::string target = ConvertedPath(file, options.outdir, "txt");
-            if (!WriteFileAtomically(target, BodyText(doc, options.encoding == "gbk"))) {
+            if (!WriteBodyText(doc, options.encoding == "gbk", target)) {
                 std::cerr << target << " : Write file error!\n";
                 status = 1;
             }

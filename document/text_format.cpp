@@ -448,12 +448,86 @@ bool SetCharField(CharFormat& f, int id, const TextAttrValue& value) {
 
 bool SameCharFields(const CharFormat& a, const CharFormat& b) {
     if (a.FollowObj || b.FollowObj) return false;
+    if (&a == &b) return true;
     return a.FontName == b.FontName && a.FontColor == b.FontColor && a.Weight == b.Weight &&
            a.Italic == b.Italic && a.CharMargin == b.CharMargin && a.UnderLine == b.UnderLine &&
            a.DeleteLine == b.DeleteLine && a.WidthScale == b.WidthScale && a.SenType == b.SenType &&
            a.SenMacro == b.SenMacro && a.SenGroundColor == b.SenGroundColor &&
            a.CharEffect == b.CharEffect && a.FontNum == b.FontNum &&
            SameEmend(a.Emend.get(), b.Emend.get());
+}
+
+// --- RunFormat ----------------------------------------------------------------
+
+const CharFormat& RunFormat::Fresh() {
+    static const CharFormat fresh;
+    return fresh;
+}
+
+RunFormat::RunFormat(const RunFormat& other) {
+    if (!other.node_) return;
+    if (Owns(other.node_->format)) {
+        node_ = new Node{other.node_->format};
+    } else {
+        node_ = other.node_;
+        ++node_->refs;
+    }
+}
+
+RunFormat& RunFormat::operator=(const RunFormat& other) {
+    if (node_ != other.node_) *this = RunFormat(other);
+    return *this;
+}
+
+RunFormat& RunFormat::operator=(RunFormat&& other) noexcept {
+    if (this != &other) {
+        Release(node_);
+        node_ = other.node_;
+        other.node_ = nullptr;
+    }
+    return *this;
+}
+
+RunFormat& RunFormat::operator=(const CharFormat& format) {
+    if (node_ && node_->refs == 1) {
+        if (&node_->format != &format) node_->format = format;
+    } else {
+        Node* fresh = new Node{format};
+        Release(node_);
+        node_ = fresh;
+    }
+    return *this;
+}
+
+RunFormat& RunFormat::operator=(CharFormat&& format) {
+    if (node_ && node_->refs == 1) {
+        if (&node_->format != &format) node_->format = std::move(format);
+    } else {
+        Node* fresh = new Node{std::move(format)};
+        Release(node_);
+        node_ = fresh;
+    }
+    return *this;
+}
+
+CharFormat& RunFormat::Edit() {
+    if (!node_) {
+        node_ = new Node{};
+    } else if (node_->refs > 1) {
+        Node* own = new Node{node_->format};
+        --node_->refs;
+        node_ = own;
+    }
+    return node_->format;
+}
+
+bool RunFormat::ShareIfSame(const RunFormat& other) {
+    if (node_ == other.node_) return true;
+    const CharFormat& a = get();
+    const CharFormat& b = other.get();
+    if (Owns(a) || Owns(b) || !SameCharFields(a, b)) return false;
+    *this = other;
+    return true;
 }
 
 }  // namespace corvane

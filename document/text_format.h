@@ -127,6 +127,52 @@ struct CharFormat {
     std::unique_ptr<CEmendInfo> Emend;     // 36
 };
 
+// The character format of a run: the fields live in one unchanging copy that
+// runs with the same format share (counted), so that a run carries a pointer
+// rather than the whole record. A format that holds an inline object or a
+// revision record belongs to its run alone: copying it copies them. Reading
+// goes through -> or the conversion to CharFormat; Edit() gives the run a copy
+// of its own first when others share it. An empty one reads as a fresh format.
+class RunFormat {
+public:
+    RunFormat() = default;
+    RunFormat(const RunFormat& other);
+    RunFormat(RunFormat&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
+    RunFormat& operator=(const RunFormat& other);
+    RunFormat& operator=(RunFormat&& other) noexcept;
+    RunFormat& operator=(const CharFormat& format);
+    RunFormat& operator=(CharFormat&& format);
+    ~RunFormat() { Release(node_); }
+
+    const CharFormat& get() const { return node_ ? node_->format : Fresh(); }
+    const CharFormat& operator*() const { return get(); }
+    const CharFormat* operator->() const { return &get(); }
+    operator const CharFormat&() const { return get(); }  // NOLINT: reads as a CharFormat
+    // The fields to change, the run's own.
+    CharFormat& Edit();
+    // Drops the inline object, if there is one.
+    void DropInlineObject() {
+        if (get().FollowObj) Edit().FollowObj.reset();
+    }
+    // Whether both read the one shared copy.
+    bool SharesWith(const RunFormat& other) const { return node_ == other.node_; }
+    // Takes `other`'s copy when the fields are the same and neither holds an
+    // inline object or a revision record; answers whether they share now.
+    bool ShareIfSame(const RunFormat& other);
+
+private:
+    struct Node {
+        CharFormat format;
+        long refs = 1;
+    };
+    static const CharFormat& Fresh();
+    static bool Owns(const CharFormat& f) { return f.FollowObj || f.Emend; }
+    static void Release(Node* n) {
+        if (n && --n->refs == 0) delete n;
+    }
+    Node* node_ = nullptr;  // nullptr: a fresh format
+};
+
 struct ParaFormat {
     std::int32_t LineSpace = 20;       // 15
     std::int32_t Alignment = 3;        // 14

@@ -14,7 +14,7 @@ std::unique_ptr<CBasicObj> CSentence::Clone() const {
     c->Text = Text;
     c->Format = Format;
     c->SingleByteHint = SingleByteHint;
-    if (c->Format.FollowObj) c->Format.FollowObj->SetParent(c.get());
+    if (c->Format->FollowObj) c->Format->FollowObj->SetParent(c.get());
     return c;
 }
 
@@ -31,9 +31,9 @@ void CSentence::Serialize(Archive& ar) {
     rect_ = ar.ReadRect();
     AttributeList list;
     if (!ar.ReadObjectArray(list)) return;
-    ApplyCharAttributes(Format, list);
+    ApplyCharAttributes(Format.Edit(), list);
     Text = ar.ReadString();
-    if (Format.FollowObj) Format.FollowObj->SetParent(this);
+    if (Format->FollowObj) Format->FollowObj->SetParent(this);
 }
 
 namespace {
@@ -67,7 +67,6 @@ std::unique_ptr<CBasicObj> CTextRow::Clone() const {
         copy->SetParent(c.get());
         c->Runs.push_back(std::unique_ptr<CSentence>(static_cast<CSentence*>(copy.release())));
     }
-    c->FirstRun = c->Runs.empty() ? nullptr : c->Runs.front().get();
     return c;
 }
 
@@ -85,7 +84,6 @@ void CTextRow::Serialize(Archive& ar) {
     ApplyParaAttributes(Para, list);
     ar.ReadObjectArray(Runs);
     for (auto& s : Runs) s->SetParent(this);
-    FirstRun = Runs.empty() ? nullptr : Runs.front().get();
 }
 
 void CTextRow::DumpFields(JsonWriter& json) const {
@@ -110,6 +108,19 @@ void TextObjContent::Serialize(Archive& ar, CBasicObj* owner) {
     if (!ar.ReadObjectArray(list)) return;
     ApplyTextObjAttributes(ObjFormat, list);
     for (auto& r : Rows) r->SetParent(owner);
+    // Runs read with the same format share one copy of it: each run looks
+    // among the last few distinct formats of the text.
+    constexpr std::size_t kRecent = 8;
+    std::vector<const RunFormat*> recent;
+    for (auto& r : Rows)
+        for (auto& run : r->Runs) {
+            bool shared = false;
+            for (const RunFormat* f : recent)
+                if ((shared = run->Format.ShareIfSame(*f))) break;
+            if (shared || run->Format->FollowObj || run->Format->Emend) continue;
+            if (recent.size() == kRecent) recent.erase(recent.begin());
+            recent.push_back(&run->Format);
+        }
 }
 
 TextObjContent TextObjContent::Clone(CBasicObj* owner) const {
@@ -173,26 +184,26 @@ bool CSentence::HoldsText() const {
 }
 
 int CSentence::GetFontHeight() const {
-    const std::int32_t h = FontSizeHeight(Format.FontNum);
-    return Format.SenType != 0 ? h * 75 / 100 : h;
+    const std::int32_t h = FontSizeHeight(Format->FontNum);
+    return Format->SenType != 0 ? h * 75 / 100 : h;
 }
 
 int CSentence::GetHeight() const {
-    if (Format.FollowObj) return Format.FollowObj->GetSize().cy * 10;
+    if (Format->FollowObj) return Format->FollowObj->GetSize().cy * 10;
     return GetFontHeight();
 }
 
 int CSentence::FullWidthCell() const {
-    return (FontSizeHeight(Format.FontNum) + 5) / 10 + Format.CharMargin;
+    return (FontSizeHeight(Format->FontNum) + 5) / 10 + Format->CharMargin;
 }
 
 GbkString CSentence::GetFontName(bool* isLatin) const {
     if (isLatin) *isLatin = IsLatin();
-    return Format.FontName;
+    return Format->FontName;
 }
 
 void CSentence::SetAttribute(CTableView*, int id, const TextAttrValue& value) {
-    if (SetCharField(Format, id, value)) PositionCache.clear();
+    if (SetCharField(Format.Edit(), id, value)) PositionCache.clear();
 }
 
 CSentence* CTextRow::GetRun(int i) const {
@@ -202,7 +213,6 @@ CSentence* CTextRow::GetRun(int i) const {
 
 void CTextRow::RelinkRuns() {
     for (auto& s : Runs) s->SetParent(this);
-    FirstRun = Runs.empty() ? nullptr : Runs.front().get();
 }
 
 }  // namespace corvane

@@ -64,7 +64,7 @@ public:
 
     // Two bytes per character: a GBK character, or c followed by 0.
     GbkString Text;
-    CharFormat Format;
+    RunFormat Format;
     // Not stored: per-cell x positions for drawing and hit-testing, filled by
     // whoever measures; emptied whenever the text or the format changes.
     CellPositionCache PositionCache;
@@ -96,36 +96,36 @@ public:
     // subscript; the inline object's height x 10 when the run carries one.
     int GetHeight() const override;
     int GetFontHeight() const override;
-    int GetWeight() const override { return Format.Weight; }
+    int GetWeight() const override { return Format->Weight; }
     void SetWeight(CTableView* v, int x) override { SetAttribute(v, kAttrWeight, x); }
-    int GetCharMargin() const override { return Format.CharMargin; }
+    int GetCharMargin() const override { return Format->CharMargin; }
     void SetCharMargin(CTableView* v, int x) override { SetAttribute(v, kAttrCharMargin, x); }
     void SetWidthScale(CTableView* v, int x) override { SetAttribute(v, kAttrWidthScale, x); }
-    int GetWidthScale() const override { return Format.WidthScale; }
+    int GetWidthScale() const override { return Format->WidthScale; }
     GbkString GetFontName(bool* isLatin = nullptr) const override;
     void SetFontName(CTableView* v, const GbkString& n) override {
         SetAttribute(v, kAttrFontName, n);
     }
     void SetMacro(CTableView* v, const GbkString& m) override { SetAttribute(v, kAttrSenMacro, m); }
-    GbkString GetMacro() const override { return Format.SenMacro; }
-    int GetItalic() const override { return Format.Italic; }
+    GbkString GetMacro() const override { return Format->SenMacro; }
+    int GetItalic() const override { return Format->Italic; }
     void SetItalic(CTableView* v, int x) override { SetAttribute(v, kAttrItalic, x); }
-    Colour GetFontColor() const override { return Format.FontColor; }
+    Colour GetFontColor() const override { return Format->FontColor; }
     void SetFontColor(CTableView* v, Colour c) override { SetAttribute(v, kAttrFontColor, c); }
-    int GetUnderLine() const override { return Format.UnderLine; }
+    int GetUnderLine() const override { return Format->UnderLine; }
     void SetUnderLine(CTableView* v, int x) override { SetAttribute(v, kAttrUnderLine, x); }
     void SetDeleteLine(CTableView* v, int x) override { SetAttribute(v, kAttrDeleteLine, x); }
-    int GetDeleteLine() const override { return Format.DeleteLine; }
+    int GetDeleteLine() const override { return Format->DeleteLine; }
     void SetSenType(CTableView* v, int x) override { SetAttribute(v, kAttrSenType, x); }
-    int GetSenType() const override { return Format.SenType; }
+    int GetSenType() const override { return Format->SenType; }
     // Dispatches on the identifier to the field; unknown ones do nothing.
     void SetAttribute(CTableView* view, int id, const TextAttrValue& value) override;
     void SetCharEffect(CTableView* v, int x) override { SetAttribute(v, kAttrCharEffect, x); }
-    int GetCharEffect() const override { return Format.CharEffect; }
+    int GetCharEffect() const override { return Format->CharEffect; }
     void SetBackColor(CTableView* v, Colour c) override { SetAttribute(v, kAttrSenGroundColor, c); }
-    Colour GetBackColor() const override { return Format.SenGroundColor; }
+    Colour GetBackColor() const override { return Format->SenGroundColor; }
     void SetFontNum(CTableView* v, int x) override { SetAttribute(v, kAttrFontNum, x); }
-    int GetFontNum() const override { return Format.FontNum; }
+    int GetFontNum() const override { return Format->FontNum; }
 };
 
 class CTextRow final : public CBasicObj {
@@ -142,7 +142,8 @@ public:
     void DumpFields(JsonWriter& json) const override;
 
     std::vector<std::unique_ptr<CSentence>> Runs;
-    CSentence* FirstRun = nullptr;  // run 0, refreshed after loading
+    // Run 0, or nullptr for a row without runs.
+    CSentence* FirstRun() const { return Runs.empty() ? nullptr : Runs.front().get(); }
     // Not stored, not copied: the text engine's stamp of a row its last
     // layout finished (0: none); a fingerprint of the row while the engine
     // checks the rows it keeps.
@@ -154,8 +155,7 @@ public:
     // Run i, or nullptr outside 0 .. RunCount() - 1.
     CSentence* GetRun(int i) const;
     int RunCount() const { return static_cast<int>(Runs.size()); }
-    // Points FirstRun at run 0 and every run's parent at the row (after the
-    // run list changed).
+    // Points every run's parent at the row (after the run list changed).
     void RelinkRuns();
 
     // The paragraph fields; the setters store the field only.

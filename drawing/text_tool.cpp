@@ -482,7 +482,7 @@ void CTextTool::OnMouseMove(CTableView* view, unsigned flags, int x, int y) {
             // Hover: a marked run shows who changed it and when.
             const CTextRow* row = frame->GetRow(pos.Row);
             const CSentence* run = row ? row->GetRun(pos.Run) : nullptr;
-            GbkString label = run ? RevisionLabel(run->Format.Emend.get()) : GbkString();
+            GbkString label = run ? RevisionLabel(run->Format->Emend.get()) : GbkString();
             if (ViewHost* host = view->Host()) {
                 if (!label.empty() || !hoverLabel_.empty())
                     host->ShowTooltip(view->LastMouse(), label);

@@ -53,7 +53,7 @@ void CollectTables(CBasicObj* obj, CTablePage* page, int pageIndex, std::vector<
     if (auto* text = dynamic_cast<CTextObj*>(obj))
         for (const auto& row : text->Content.Rows)
             for (const auto& run : row->Runs)
-                CollectTables(run->Format.FollowObj.get(), page, pageIndex, out, depth + 1,
+                CollectTables(run->Format->FollowObj.get(), page, pageIndex, out, depth + 1,
                               walkRuns);
 }
 

@@ -29,7 +29,6 @@ int RowContentHeight(const CTextRow& row) {
 void Adopt(CTextRow& row, CBasicObj* owner) {
     row.SetParent(owner);
     for (auto& run : row.Runs) run->SetParent(&row);
-    row.FirstRun = row.Runs.empty() ? nullptr : row.Runs.front().get();
 }
 
 }  // namespace
@@ -137,7 +136,7 @@ Unit FirstUnit(const CTextRow& row) {
     bool word = false;
     for (const auto& runPtr : row.Runs) {
         const CSentence& run = *runPtr;
-        if (run.Format.FollowObj) return unit;
+        if (run.Format->FollowObj) return unit;
         const int n = CellCount(run);
         if (n == 0) continue;
         const MeasuringContext ctx = MeasureRun(run);
@@ -167,7 +166,7 @@ std::int64_t UsedWidth(const CTextRow& row) {
 
 bool HoldsText(const CTextRow& row) {
     for (const auto& run : row.Runs)
-        if (run->HoldsText() || run->Format.FollowObj) return true;
+        if (run->HoldsText() || run->Format->FollowObj) return true;
     return false;
 }
 
@@ -197,8 +196,6 @@ void MoveHead(CTextRow& from, CTextRow& to, int count) {
         if (run.Text.empty()) from.Runs.erase(from.Runs.begin());
         count -= take;
     }
-    from.FirstRun = from.Runs.empty() ? nullptr : from.Runs.front().get();
-    to.FirstRun = to.Runs.empty() ? nullptr : to.Runs.front().get();
 }
 
 // Whether the break rules could move anything between `row` and `next` as
@@ -207,7 +204,7 @@ bool BreakRulesMayMove(const CTextRow& row, const CTextRow& next) {
     if (row.Runs.empty() || next.Runs.empty()) return false;
     const CSentence& last = *row.Runs.back();
     const CSentence& first = *next.Runs.front();
-    if (last.Format.FollowObj || first.Format.FollowObj) return false;
+    if (last.Format->FollowObj || first.Format->FollowObj) return false;
     if (last.Text.size() < 2 || first.Text.size() < 2) return false;
     const int n = CellCount(last);
     const unsigned char a0 = CellByte(last.Text, n - 1);

@@ -86,7 +86,7 @@ bool EqualFormats(const CharFormat& x, const GbkString& xText, const CSentence& 
 std::unique_ptr<CSentence> NewRunLike(const CSentence& like, CBasicObj* parent) {
     auto run = std::make_unique<CSentence>();
     run->Format = like.Format;
-    run->Format.FollowObj.reset();
+    run->Format.DropInlineObject();
     run->SingleByteHint = like.SingleByteHint;
     run->SetParent(parent);
     return run;
@@ -109,7 +109,7 @@ void MoveTail(CTextRow& row, CTextRow& next, int count) {
         CSentence* first = next.Runs.empty() ? nullptr : next.Runs.front().get();
         // The tail joins the next row's first run when a run of the last
         // one's format holding it would equal that run.
-        if (first && !LeadingMark(*first) && !last->Format.FollowObj &&
+        if (first && !LeadingMark(*first) && !last->Format->FollowObj &&
             EqualFormats(last->Format, tail, *first)) {
             first->Text.bytes().insert(0, tail.bytes());
         } else {
@@ -118,13 +118,11 @@ void MoveTail(CTextRow& row, CTextRow& next, int count) {
             next.Runs.insert(next.Runs.begin(), std::move(run));
         }
     }
-    row.FirstRun = row.Runs.empty() ? nullptr : row.Runs.front().get();
-    next.FirstRun = next.Runs.empty() ? nullptr : next.Runs.front().get();
 }
 
 bool LastCell(CTextRow& row, unsigned char& b0, unsigned char& b1) {
     CSentence* last = LastRun(row);
-    if (!last || last->Format.FollowObj || last->Text.size() < 2) return false;
+    if (!last || last->Format->FollowObj || last->Text.size() < 2) return false;
     const std::size_t i = last->Text.size() - 2;
     b0 = static_cast<unsigned char>(last->Text.data()[i]);
     b1 = static_cast<unsigned char>(last->Text.data()[i + 1]);
@@ -134,7 +132,7 @@ bool LastCell(CTextRow& row, unsigned char& b0, unsigned char& b1) {
 bool FirstCell(const CTextRow& row, unsigned char& b0, unsigned char& b1) {
     if (row.Runs.empty()) return false;
     const CSentence& first = *row.Runs.front();
-    if (first.Format.FollowObj || first.Text.size() < 2) return false;
+    if (first.Format->FollowObj || first.Text.size() < 2) return false;
     b0 = static_cast<unsigned char>(first.Text.data()[0]);
     b1 = static_cast<unsigned char>(first.Text.data()[1]);
     return true;
@@ -148,7 +146,7 @@ int CountBack(const CTextRow& row, int skip, Pred pred) {
     int count = 0;
     for (auto it = row.Runs.rbegin(); it != row.Runs.rend(); ++it) {
         const CSentence& run = **it;
-        if (run.Format.FollowObj) return count;
+        if (run.Format->FollowObj) return count;
         for (int i = CellCount(run) - 1; i >= 0; --i) {
             if (skip > 0) {
                 --skip;
@@ -221,7 +219,7 @@ bool StartsParagraph(const CTextRow& row) {
 void RemoveEmptyRuns(CTextRow& row) {
     for (std::size_t i = 0; i < row.Runs.size();) {
         CSentence& run = *row.Runs[i];
-        if (run.Text.empty() && !run.Format.FollowObj) {
+        if (run.Text.empty() && !run.Format->FollowObj) {
             if (i > 0) {
                 CSentence& before = *row.Runs[i - 1];
                 const Rect b = before.GetRect();
@@ -233,7 +231,6 @@ void RemoveEmptyRuns(CTextRow& row) {
             ++i;
         }
     }
-    row.FirstRun = row.Runs.empty() ? nullptr : row.Runs.front().get();
 }
 
 bool EqualRunFormats(const CSentence& a, const CSentence& b) {
@@ -243,7 +240,7 @@ bool EqualRunFormats(const CSentence& a, const CSentence& b) {
 bool ApplyBreakRules(CTextRow& row, CTextRow& next) {
     RemoveEmptyRuns(row);
     if (row.Runs.empty() || next.Runs.empty()) return false;
-    if (row.Runs.back()->Format.FollowObj || next.Runs.front()->Format.FollowObj) return false;
+    if (row.Runs.back()->Format->FollowObj || next.Runs.front()->Format->FollowObj) return false;
 
     bool moved = false;
     unsigned char a0, a1, b0, b1;

@@ -246,8 +246,8 @@ bool MarkRowInserted(const GbkString& author, double time, CTextRow& row) {
             row.Runs.erase(row.Runs.begin() + k);
             continue;
         }
-        run.Format.Emend = std::make_unique<CEmendInfo>();
-        AddRevision(*run.Format.Emend, author, kEmendInsertion, time);
+        run.Format.Edit().Emend = std::make_unique<CEmendInfo>();
+        AddRevision(*run.Format->Emend, author, kEmendInsertion, time);
     }
     row.RelinkRuns();
     return row.Runs.empty();
@@ -262,8 +262,8 @@ bool MarkRowDeleted(const GbkString& author, double time, CTextRow& row) {
             continue;
         }
         if (last && last->Kind == kEmendDeletion) continue;
-        if (!run.Format.Emend) run.Format.Emend = std::make_unique<CEmendInfo>();
-        AddRevision(*run.Format.Emend, author, kEmendDeletion, time);
+        if (!run.Format->Emend) run.Format.Edit().Emend = std::make_unique<CEmendInfo>();
+        AddRevision(*run.Format->Emend, author, kEmendDeletion, time);
     }
     row.RelinkRuns();
     return row.Runs.empty();
@@ -441,7 +441,7 @@ bool ResolveRun(CTextObj& f, int r, int k, bool accept) {
         const int s = f.ByteIndex(TextPos{r, k, 0});
         f.DeleteRange(nullptr, s, s + run.TextLength());
     } else {
-        run.Format.Emend.reset();
+        run.Format.Edit().Emend.reset();
         run.PositionCache.clear();
         f.MergeRuns(r, r);
     }

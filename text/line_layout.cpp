@@ -69,13 +69,12 @@ void SetRunRect(CSentence& run, int l, int t, int r, int b) {
 
 void AdoptRun(CTextRow& row, CSentence& run) {
     run.SetParent(&row);
-    if (run.Format.FollowObj) run.Format.FollowObj->SetParent(&run);
+    if (run.Format->FollowObj) run.Format->FollowObj->SetParent(&run);
 }
 
 void RefreshRow(CTextRow& row, CBasicObj* owner) {
     row.SetParent(owner);
     for (auto& run : row.Runs) AdoptRun(row, *run);
-    row.FirstRun = row.Runs.empty() ? nullptr : row.Runs.front().get();
 }
 
 int RowContentHeight(const CTextRow& row) {
@@ -135,7 +134,7 @@ bool IsSpaceCell(const CSentence& run, int cell) {
 }
 
 bool HasCells(const CSentence& run) {
-    return !run.Text.empty() || run.Format.FollowObj;
+    return !run.Text.empty() || run.Format->FollowObj;
 }
 
 // The line space above a row: none for the first row of a body text frame.
@@ -274,7 +273,7 @@ int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row,
         if (!spans.empty()) {
             if (wrapped) {
                 row.Wrapped = 1;
-                CharFormat format = row.Runs.front()->Format;
+                RunFormat format = row.Runs.front()->Format;
                 row.Runs.clear();
                 for (auto [a, b] : spans) {
                     auto run = std::make_unique<CSentence>();
@@ -289,7 +288,7 @@ int PlaceRowAt(CTextObj& obj, int prevBottom, CTextRow& row,
         // No room anywhere in this band: try one initial row height lower.
         row.SetRectRaw(textLeft, row.GetTop() + kInitialRowHeight, textRight,
                        row.GetBottom() + kInitialRowHeight);
-        CharFormat format = row.Runs.empty() ? CharFormat() : row.Runs.front()->Format;
+        RunFormat format = row.Runs.empty() ? RunFormat() : row.Runs.front()->Format;
         row.Runs.clear();
         auto run = std::make_unique<CSentence>();
         run->Format = format;
@@ -419,7 +418,7 @@ std::unordered_map<const CTextObj*, FrameStamp>& Stamps() {
 std::uint64_t FinishedRowStamp(const CTextRow& row) {
     if (g_checkKeptRows) return RowStamp(row);
     for (const auto& run : row.Runs)
-        if (run->Format.FollowObj) return 0;
+        if (run->Format->FollowObj) return 0;
     return kFinishedRow;
 }
 
@@ -629,7 +628,6 @@ private:
             row = std::move(spareRows_.back());
             spareRows_.pop_back();
             row->Runs.clear();
-            row->FirstRun = nullptr;
             row->Wrapped = 0;
             row->LayoutStamp = 0;
         }
@@ -652,9 +650,9 @@ private:
         std::unique_ptr<CSentence> run = SpareRun();
         if (!queue_.empty()) {
             run->Format = queue_.front().run->Format;
-            run->Format.FollowObj.reset();
+            run->Format.DropInlineObject();
         } else {
-            run->Format = CharFormat{};
+            run->Format = RunFormat{};
         }
         SetRunRect(*run, indent, 0, W_, kInitialRowHeight);
         row->Runs.push_back(std::move(run));
@@ -736,7 +734,6 @@ private:
         SetRunRect(*run, left, 0, right, kInitialRowHeight);
         AdoptRun(*cur_, *run);
         cur_->Runs.push_back(std::move(run));
-        cur_->FirstRun = cur_->Runs.front().get();
         return cur_->Runs.back().get();
     }
 
@@ -753,7 +750,7 @@ private:
     CSentence* OpenTarget(const CSentence& like) {
         std::unique_ptr<CSentence> run = SpareRun();
         run->Format = like.Format;
-        run->Format.FollowObj.reset();
+        run->Format.DropInlineObject();
         run->SingleByteHint = like.SingleByteHint;
         return StartTarget(std::move(run));
     }
@@ -825,11 +822,11 @@ private:
     bool Step() {
         Piece& piece = queue_.front();
         CSentence& src = *piece.run;
-        if (!HasCells(src) || (piece.pos >= CellCount(src) && !src.Format.FollowObj)) {
+        if (!HasCells(src) || (piece.pos >= CellCount(src) && !src.Format->FollowObj)) {
             Consume();
             return true;
         }
-        if (src.Format.FollowObj) {
+        if (src.Format->FollowObj) {
             // An inline object moves whole with its run.
             const int w = RunNaturalWidth100(src);
             if (!Fit(w)) return BreakRow(piece);
@@ -996,7 +993,6 @@ private:
         CTextRow& row = *old_[static_cast<std::size_t>(source)];
         for (Piece& p : queue_) row.Runs.push_back(std::move(p.run));
         queue_.clear();
-        row.FirstRun = row.Runs.front().get();
         syncRow_ = static_cast<int>(obj_.Content.Rows.size());
         for (std::size_t i = static_cast<std::size_t>(source); i < old_.size(); ++i)
             obj_.Content.Rows.push_back(std::move(old_[i]));
@@ -1009,7 +1005,7 @@ private:
     void Consume() {
         std::unique_ptr<CSentence> run = std::move(queue_.front().run);
         queue_.pop_front();
-        if (kReuseRuns && run && !run->Format.FollowObj && spare_.size() < 64)
+        if (kReuseRuns && run && !run->Format->FollowObj && spare_.size() < 64)
             spare_.push_back(std::move(run));
     }
 
@@ -1112,7 +1108,7 @@ int RowLeft(const CTextObj& obj, const CTextRow& row, int w) {
 
 // The width in document units of the spaces that end a Latin run.
 int TrailingSpaceWidth(const CSentence& run) {
-    if (run.Format.FollowObj || !IsLatinRun(run)) return 0;
+    if (run.Format->FollowObj || !IsLatinRun(run)) return 0;
     int i = CellCount(run);
     while (i > 0 && IsSpaceCell(run, i - 1)) --i;
     if (i == CellCount(run)) return 0;
@@ -1326,7 +1322,7 @@ bool RunTakesJustification(const CTextRow& row, int runIndex) {
     if (runIndex < 0 || runIndex >= static_cast<int>(row.Runs.size())) return false;
     const CSentence& run = *row.Runs[static_cast<std::size_t>(runIndex)];
     const int cells = CellCount(run);
-    if (cells == 0 && !run.Format.FollowObj) return false;
+    if (cells == 0 && !run.Format->FollowObj) return false;
     const bool only = row.Runs.size() == 1;
     const bool last = runIndex + 1 == static_cast<int>(row.Runs.size());
     const bool mark = cells > 0 && CellByte(run.Text, 0) == kParagraphMark;
@@ -1362,8 +1358,8 @@ void ArrangeRow(CTextObj& obj, int rowIndex) {
         const int h = RunFontHeight(run);
         const int o = (h + 5) / 10;  // the run's content height
         int top = 0;
-        const bool prevNormal = before && before->Format.SenType == 0;
-        switch (run.Format.SenType) {
+        const bool prevNormal = before && before->Format->SenType == 0;
+        switch (run.Format->SenType) {
             case 1:
                 top = prevNormal ? std::max(0, before->GetTop() - (h + 5) / 40) : d;
                 break;

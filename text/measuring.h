@@ -38,10 +38,10 @@ inline int FontNumHeight(int fontNum) {
 // The font height of a run: the size's height, 75 % for superscript and
 // subscript, or an inline object's height x 10 when `withInlineObject`.
 inline int RunFontHeight(const CSentence& run, bool withInlineObject = true) {
-    if (withInlineObject && run.Format.FollowObj)
-        return BoundedMeasure(std::int64_t{run.Format.FollowObj->GetSize().cy} * 10);
-    std::int64_t h = FontNumHeight(run.Format.FontNum);
-    if (run.Format.SenType != 0) h = h * 75 / 100;
+    if (withInlineObject && run.Format->FollowObj)
+        return BoundedMeasure(std::int64_t{run.Format->FollowObj->GetSize().cy} * 10);
+    std::int64_t h = FontNumHeight(run.Format->FontNum);
+    if (run.Format->SenType != 0) h = h * 75 / 100;
     return BoundedMeasure(h);
 }
 // A run's content height in document units: (height + 5) / 10.
@@ -88,7 +88,7 @@ MeasuringContext MeasureRun(const CSentence& run);
 inline int CellByteWidth(const MeasuringContext& ctx, const CSentence& run, unsigned char c) {
     if (c >= 0x80) return ctx.wideAdvance;
     if (c >= 0x20 && c <= 0x7F) return ctx.latin ? (*ctx.latin)[c - 0x20] + ctx.margin100 : 0;
-    if (c == kInlineObjectCell && run.Format.FollowObj) return ctx.inlineObjectWidth;
+    if (c == kInlineObjectCell && run.Format->FollowObj) return ctx.inlineObjectWidth;
     return 0;
 }
 // The width of cell `cell` of `run` in 0.01 mm.

@@ -16,7 +16,7 @@ namespace {
 
 // The last record of a run's history when it is a deletion or an insertion.
 const CEmend* RevisionOf(const CSentence& run) {
-    const CEmendInfo* history = run.Format.Emend.get();
+    const CEmendInfo* history = run.Format->Emend.get();
     if (!history || history->Entries.empty()) return nullptr;
     const CEmend* last = history->Entries.back().get();
     if (!last || (last->Kind != kEmendDeletion && last->Kind != kEmendInsertion)) return nullptr;
@@ -322,7 +322,7 @@ Colour RunTextColour(const ObjectView& view, const CSentence& run, bool printing
                                             : InsertColor(*doc, last->Author);
     }
     if (printing && monochrome) return 0;
-    return run.Format.FontColor;
+    return run.Format->FontColor;
 }
 
 RunGlyphs RunGlyphsFor(const ObjectView& view, const CSentence& run,

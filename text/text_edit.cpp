@@ -133,6 +133,9 @@ std::vector<std::unique_ptr<CTextRow>> RowsFromPlainText(const GbkString& text,
                                                          const CharFormat& format) {
     const std::string cells = CellsFromPlainText(text).bytes();
     std::vector<std::unique_ptr<CTextRow>> rows;
+    RunFormat shared;  // one copy for every run
+    shared = format;
+    shared.DropInlineObject();
     for (std::size_t i = 0; i + 1 < cells.size(); i += 2) {
         const bool mark = cells[i] == kMarkCellByte && cells[i + 1] == '\0';
         const bool wide = static_cast<unsigned char>(cells[i]) >= 0x80;
@@ -143,8 +146,7 @@ std::vector<std::unique_ptr<CTextRow>> RowsFromPlainText(const GbkString& text,
             cur && (!cur->HoldsText() || IsWideCell(cur->Text, cur->Text.size() - 2) == wide);
         if (!joins) {
             auto run = std::make_unique<CSentence>();
-            run->Format = format;
-            run->Format.FollowObj.reset();
+            run->Format = shared;
             row.Runs.push_back(std::move(run));
             cur = row.Runs.back().get();
         }
@@ -376,7 +378,7 @@ int CTextObj::InsertRows(CTableView*, int at, std::vector<std::unique_ptr<CTextR
     }
     std::vector<std::unique_ptr<CTextRow>> built;
     auto place = [&](Piece& p) {
-        if (p.run->Text.empty() && !p.run->Format.FollowObj) return;
+        if (p.run->Text.empty() && !p.run->Format->FollowObj) return;
         if (built.empty() || p.startsRow) {
             auto row = NewRow(built.empty() && !p.startsRow ? rowPara : p.para);
             if (built.empty())
@@ -397,7 +399,7 @@ int CTextObj::InsertRows(CTableView*, int at, std::vector<std::unique_ptr<CTextR
         if (whole) {
             r.Runs.erase(std::remove_if(r.Runs.begin(), r.Runs.end(),
                                         [](const auto& run) {
-                                            return run->Text.empty() && !run->Format.FollowObj;
+                                            return run->Text.empty() && !run->Format->FollowObj;
                                         }),
                          r.Runs.end());
             r.SetParent(this);
@@ -920,7 +922,7 @@ void CTextObj::OnLButtonDblClk(CTableView* view, unsigned, Point point) {
     const TextPos pos = PosFromPoint(view, point);
     const CTextRow* row = GetRow(pos.Row);
     const CSentence* run = row ? row->GetRun(pos.Run) : nullptr;
-    if (!run || !run->HoldsText() || !run->Format.SenMacro.empty()) return;
+    if (!run || !run->HoldsText() || !run->Format->SenMacro.empty()) return;
     const int rowStart = ByteIndex(TextPos{pos.Row, pos.Run, 0});
     const int lead = run->StartsWithParagraphMark() ? 2 : 0;
     int from = lead, to = run->TextLength();

@@ -59,7 +59,7 @@ bool HoldsObjectCell(const std::string& cells) {
 }
 
 bool IsEmptyRun(const CSentence& run) {
-    return run.Text.empty() && !run.Format.FollowObj;
+    return run.Text.empty() && !run.Format->FollowObj;
 }
 
 void MarkModified(CTableView* view) {
@@ -89,11 +89,11 @@ std::unique_ptr<CSentence> RunPiece(const CSentence& source, int from, int to) {
     to = std::clamp(to, from, source.TextLength()) & ~1;
     piece->SetText(GbkString(source.Text.bytes().substr(static_cast<std::size_t>(from),
                                                         static_cast<std::size_t>(to - from))));
-    if (piece->Format.FollowObj) {
+    if (piece->Format->FollowObj) {
         if (HoldsObjectCell(piece->Text.bytes()))
-            piece->Format.FollowObj->SetParent(piece.get());
+            piece->Format->FollowObj->SetParent(piece.get());
         else
-            piece->Format.FollowObj.reset();
+            piece->Format.Edit().FollowObj.reset();
     }
     const Rect r = source.GetRect();
     piece->SetRectRaw(r.left, r.top, r.right, r.bottom);
@@ -456,6 +456,13 @@ int CTextObj::InsertCells(int at, const GbkString& cellText, const ParaFormat& p
     // between single-byte and double-byte cells starts a run.
     // Each run takes its cells in one piece, so that it holds no more room
     // than its cells need (the document keeps these runs).
+    // The runs share one copy of the format (with the text's last run when
+    // that has the same); an inline object is never copied into text.
+    RunFormat shared;
+    shared = format;
+    if (shared->FollowObj) shared.Edit().FollowObj.reset();
+    if (!Content.Rows.empty() && !Content.Rows.back()->Runs.empty())
+        shared.ShareIfSame(Content.Rows.back()->Runs.back()->Format);
     std::vector<Piece> fresh;
     std::size_t runFrom = 0;  // the first cell of the open run
     bool holdsText = false;   // the open run holds a cell besides a leading mark
@@ -473,8 +480,7 @@ int CTextObj::InsertCells(int at, const GbkString& cellText, const ParaFormat& p
             holdsText = false;
             Piece p;
             p.run = std::make_unique<CSentence>();
-            p.run->Format = format;
-            p.run->Format.FollowObj.reset();  // an inline object is never copied into text
+            p.run->Format = shared;
             p.startsRow = mark;
             p.para = para;
             fresh.push_back(std::move(p));

@@ -205,9 +205,9 @@ void SetCharFormatRange(CTextObj& obj, int from, int to, const CharFormat& forma
             touched = true;
             if (a > 0) runs.push_back(RunPiece(*run, 0, a));
             auto mid = RunPiece(*run, a, b);
-            std::unique_ptr<CBasicObj> follow = std::move(mid->Format.FollowObj);
+            std::unique_ptr<CBasicObj> follow = std::move(mid->Format.Edit().FollowObj);
             mid->Format = format;
-            mid->Format.FollowObj = std::move(follow);
+            mid->Format.Edit().FollowObj = std::move(follow);
             mid->PositionCache.clear();
             runs.push_back(std::move(mid));
             if (b < len) runs.push_back(RunPiece(*run, b, len));

@@ -198,10 +198,10 @@ TEST_F(EditingTest, WithoutASelectionTheFormatGoesToWhatIsTypedNext) {
     Type(QStringLiteral("cd"));
     const auto runs = TextRuns();
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0]->Format.Weight, 400);
-    EXPECT_EQ(runs[1]->Format.Weight, 700);
-    EXPECT_EQ(runs[1]->Format.FontNum, 20);
-    EXPECT_EQ(runs[1]->Format.SenGroundColor, 0xC0C0C0u);
+    EXPECT_EQ(runs[0]->Format->Weight, 400);
+    EXPECT_EQ(runs[1]->Format->Weight, 700);
+    EXPECT_EQ(runs[1]->Format->FontNum, 20);
+    EXPECT_EQ(runs[1]->Format->SenGroundColor, 0xC0C0C0u);
     // The caret moving with keys reads the format where it stands, and the
     // format events and the state notification go out on every move.
     QSignalSpy states(component.get(), &DocumentComponent::commandStatesChanged);
@@ -230,7 +230,7 @@ TEST_F(EditingTest, SizesFacesAndTheColourDialog) {
     } named[] = {{0, 42}, {-1, 36}, {-9, 11}, {-14, 5}, {-20, 11}, {30, 30}};
     for (const auto& n : named) {
         for (const CSentence* run : TextRuns())
-            const_cast<CSentence*>(run)->Format.FontNum = n.fontNum;
+            const_cast<CSentence*>(run)->Format.Edit().FontNum = n.fontNum;
         EXPECT_EQ(component->GetTextFont().size, n.points) << n.fontNum;
     }
     // A size out of range is refused after the fields before it were applied;
@@ -243,14 +243,14 @@ TEST_F(EditingTest, SizesFacesAndTheColourDialog) {
     ASSERT_EQ(prompter.count(), 1u);
     EXPECT_EQ(prompter.last().text, Gbk("设置的字号不合法！"));
     EXPECT_EQ(prompter.last().icon, MsgIcon::Error);
-    EXPECT_EQ(TextRuns().front()->Format.Italic, 1);
-    EXPECT_EQ(TextRuns().front()->Format.FontName, Gbk("宋体"));
+    EXPECT_EQ(TextRuns().front()->Format->Italic, 1);
+    EXPECT_EQ(TextRuns().front()->Format->FontName, Gbk("宋体"));
     // An empty face leaves the face.
     f.size = 12;
     f.faceName.clear();
     component->SetTextFont(f);
-    EXPECT_EQ(TextRuns().front()->Format.FontNum, 12);
-    EXPECT_EQ(TextRuns().front()->Format.FontName, Gbk("宋体"));
+    EXPECT_EQ(TextRuns().front()->Format->FontNum, 12);
+    EXPECT_EQ(TextRuns().front()->Format->FontName, Gbk("宋体"));
 
     // Value 1 opens the colour dialog seeded with the current colour.
     component->SetTextColour(0x00FF00);
@@ -258,11 +258,11 @@ TEST_F(EditingTest, SizesFacesAndTheColourDialog) {
     component->SetTextColour(1);
     ASSERT_EQ(dialogs.CountOf("ChooseColour"), 1u);
     EXPECT_EQ(std::any_cast<std::uint32_t>(dialogs.LastCall("ChooseColour")->input), 0x00FF00u);
-    EXPECT_EQ(TextRuns().front()->Format.FontColor, 0x123456u);
+    EXPECT_EQ(TextRuns().front()->Format->FontColor, 0x123456u);
     // Cancel applies nothing.
     dialogs.QueueChooseColour(std::optional<std::uint32_t>{});
     component->SetTextColour(1);
-    EXPECT_EQ(TextRuns().front()->Format.FontColor, 0x123456u);
+    EXPECT_EQ(TextRuns().front()->Format->FontColor, 0x123456u);
     // Out of range: alignment 6 and script 3 are ignored.
     component->SetParagraphAlignment(2);
     component->SetParagraphAlignment(6);
@@ -292,9 +292,9 @@ TEST_F(EditingTest, FormatOperationsInATextBoxAndOnSelectedBoxes) {
     component->SetTextFont(f);
     component->SetShading(true);
     ASSERT_EQ(box->GetRow(0)->RunCount(), 2);
-    EXPECT_EQ(box->GetRow(0)->GetRun(0)->Format.Weight, 400);
-    EXPECT_EQ(box->GetRow(0)->GetRun(1)->Format.Weight, 700);
-    EXPECT_EQ(box->GetRow(0)->GetRun(1)->Format.SenGroundColor, 0xC0C0C0u);
+    EXPECT_EQ(box->GetRow(0)->GetRun(0)->Format->Weight, 400);
+    EXPECT_EQ(box->GetRow(0)->GetRun(1)->Format->Weight, 700);
+    EXPECT_EQ(box->GetRow(0)->GetRun(1)->Format->SenGroundColor, 0xC0C0C0u);
     EXPECT_TRUE(component->GetTextFont().bold);
     component->SetParagraphAlignment(2);
     EXPECT_EQ(box->GetRow(0)->Para.Alignment, 2);
@@ -308,7 +308,7 @@ TEST_F(EditingTest, FormatOperationsInATextBoxAndOnSelectedBoxes) {
     ASSERT_EQ(engine()->Selection().size(), 1u);
     ASSERT_FALSE(box->IsActive());
     component->SetScript(2);
-    for (const auto& run : box->GetRow(0)->Runs) EXPECT_EQ(run->Format.SenType, 2);
+    for (const auto& run : box->GetRow(0)->Runs) EXPECT_EQ(run->Format->SenType, 2);
     EXPECT_EQ(component->GetScript(), 2);
     EXPECT_TRUE(TextRuns().empty());  // the body text got none of it
 }

@@ -12,8 +12,8 @@ namespace {
 
 int Width(const char* cell, int fontNum) {
     CSentence run;
-    run.Format.FontName = Gbk("宋体");
-    run.Format.FontNum = fontNum;
+    run.Format.Edit().FontName = Gbk("宋体");
+    run.Format.Edit().FontNum = fontNum;
     run.Text = cell[0] & 0x80 ? Gbk(cell) : GbkString(std::string{cell[0], '\0'});
     return CellWidth(MeasureRun(run), run, 0);
 }

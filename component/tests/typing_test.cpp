@@ -230,7 +230,7 @@ TEST_F(TypingTest, CopyCarriesFormatsAndPlainTextToAnotherComponent) {
     EXPECT_EQ(Cells(*pasted), "ab中文");
     for (const auto& run : pasted->GetRow(0)->Runs)
         if (run->HoldsText()) {
-            EXPECT_EQ(run->Format.Weight, 700);
+            EXPECT_EQ(run->Format->Weight, 700);
         }
     EXPECT_TRUE(other.IsModified());
 

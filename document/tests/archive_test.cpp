@@ -714,15 +714,15 @@ TEST_F(ArchiveTest, TextRecordsRoundTripByteForByte) {
     CTextRow* row = frame->content_.Rows[0].get();
     EXPECT_EQ(row->GetParent(), frame);
     ASSERT_EQ(row->Runs.size(), 2u);
-    EXPECT_EQ(row->FirstRun, row->Runs[0].get());
+    EXPECT_EQ(row->FirstRun(), row->Runs[0].get());
     EXPECT_EQ(row->Para.Alignment, 1);
     CSentence* run = row->Runs[0].get();
     EXPECT_EQ(run->GetParent(), row);
     EXPECT_EQ(run->Text, GbkString::FromBytes(std::string("a\0b\0", 4)));
-    EXPECT_EQ(run->Format.Weight, 700);
-    EXPECT_EQ(run->Format.FontColor, 0x0000FFu);
-    ASSERT_TRUE(run->Format.FollowObj && run->Format.Emend);
-    EXPECT_EQ(run->Format.FollowObj->GetParent(), run);
+    EXPECT_EQ(run->Format->Weight, 700);
+    EXPECT_EQ(run->Format->FontColor, 0x0000FFu);
+    ASSERT_TRUE(run->Format->FollowObj && run->Format->Emend);
+    EXPECT_EQ(run->Format->FollowObj->GetParent(), run);
     EXPECT_EQ(row->Runs[1]->Text, Gbk("中"));
     EXPECT_EQ(frame->content_.ObjFormat.MenuName, GbkString::FromBytes("x"));
 
@@ -908,8 +908,8 @@ TEST_F(ArchiveTest, DISABLED_WriteCorpus) {
     auto row = std::make_unique<CTextRow>();
     auto run = std::make_unique<CSentence>();
     run->Text = Gbk("正文");
-    run->Format.Weight = 700;
-    run->Format.FontName = Gbk("黑体");
+    run->Format.Edit().Weight = 700;
+    run->Format.Edit().FontName = Gbk("黑体");
     row->Runs.push_back(std::move(run));
     row->Para.Alignment = 1;
     text->content_.Rows.push_back(std::move(row));

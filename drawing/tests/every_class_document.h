@@ -89,7 +89,7 @@ inline std::unique_ptr<CSentence> EveryAttributeRun(bool withObjects) {
     auto run = std::make_unique<CSentence>();
     run->SetRectRaw(1, 2, 3, 4);
     run->Text = Gbk("中文Latin混排");
-    CharFormat& f = run->Format;
+    CharFormat& f = run->Format.Edit();
     f.FontName = Gbk("黑体");
     f.FontNum = 12;
     f.FontColor = 0x0000FF;
@@ -133,7 +133,6 @@ inline void FillText(CTextObj& t, bool withObjects) {
     auto plain = std::make_unique<CSentence>();
     plain->Text = Gbk("第二段");
     row->Runs.push_back(std::move(plain));
-    row->FirstRun = row->Runs.front().get();
     for (auto& run : row->Runs) run->SetParent(row.get());
     row->SetParent(&t);
     t.Content.Rows.push_back(std::move(row));

@@ -155,8 +155,8 @@ TEST_F(RoundTripTest, ReadObjectsAreLinkedToTheirOwners) {
                 EXPECT_EQ(row->GetParent(), text) << obj->ClassName();
                 for (const auto& run : row->Runs) {
                     EXPECT_EQ(run->GetParent(), row.get());
-                    if (run->Format.FollowObj) {
-                        EXPECT_EQ(run->Format.FollowObj->GetParent(), run.get());
+                    if (run->Format->FollowObj) {
+                        EXPECT_EQ(run->Format->FollowObj->GetParent(), run.get());
                     }
                 }
                 ++checked;

@@ -28,10 +28,9 @@ TEST(TableReattach, ATableInlineInBodyTextIsReattachedAfterLoading) {
     auto row = std::make_unique<CTextRow>();
     auto run = std::make_unique<CSentence>();
     run->Text = Gbk("ab");
-    run->Format.FollowObj = CTableFrame::Create(Rect{0, 0, 200, 100}, 2, 2);
+    run->Format.Edit().FollowObj = CTableFrame::Create(Rect{0, 0, 200, 100}, 2, 2);
     run->SetParent(row.get());
     row->Runs.push_back(std::move(run));
-    row->FirstRun = row->Runs.front().get();
     row->SetParent(body);
     body->Content.Rows.push_back(std::move(row));
     const ByteBuffer bytes = WriteNativeBytes(doc);
@@ -44,7 +43,7 @@ TEST(TableReattach, ATableInlineInBodyTextIsReattachedAfterLoading) {
     ASSERT_NE(loadedBody, nullptr);
     ASSERT_FALSE(loadedBody->Content.Rows.empty());
     CSentence* loadedRun = loadedBody->Content.Rows.back()->Runs.front().get();
-    auto* table = dynamic_cast<CTableFrame*>(loadedRun->Format.FollowObj.get());
+    auto* table = dynamic_cast<CTableFrame*>(loadedRun->Format->FollowObj.get());
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->Cells().size(), 4u);
     for (const auto& cell : table->Cells()) {

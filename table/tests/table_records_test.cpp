@@ -635,7 +635,7 @@ std::unique_ptr<CTableFrame> RichTable() {
     auto row = std::make_unique<CTextRow>();
     auto run = std::make_unique<CSentence>();
     run->Text = Gbk("甲乙");
-    run->Format.Weight = 700;
+    run->Format.Edit().Weight = 700;
     row->Runs.push_back(std::move(run));
     b->Content.Rows.push_back(std::move(row));
     b->AddChild(std::make_unique<CBasicObj>(Rect{1, 2, 3, 4}));

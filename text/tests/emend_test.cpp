@@ -61,8 +61,8 @@ TEST_F(Emend, PastedDeletedRunsAreDropped) {
         auto run = std::make_unique<CSentence>();
         run->Text = C(t);
         if (std::string(t) == "gone") {
-            run->Format.Emend = std::make_unique<CEmendInfo>();
-            AddRevision(*run->Format.Emend, GbkString::FromBytes("ZZ"), kEmendDeletion, 1.0);
+            run->Format.Edit().Emend = std::make_unique<CEmendInfo>();
+            AddRevision(*run->Format->Emend, GbkString::FromBytes("ZZ"), kEmendDeletion, 1.0);
         }
         rows[0]->Runs.push_back(std::move(run));
     }

@@ -49,7 +49,6 @@ inline void SetPlainText(CTextObj& obj, const std::string& utf8, const CharForma
         }
         flush();
         for (auto& run : row->Runs) run->SetParent(row.get());
-        row->FirstRun = row->Runs.front().get();
         row->SetParent(&obj);
         obj.Content.Rows.push_back(std::move(row));
     }

@@ -156,7 +156,7 @@ TEST_F(LayoutTest, JustificationSharesTheFreeSpaceInProportionToRunWidths) {
     auto rest = std::make_unique<CSentence>();
     rest->Text = GbkString(run.Text.bytes().substr(6));
     run.Text.bytes().resize(6);
-    run.Format.Weight = 700;
+    run.Format.Edit().Weight = 700;
     row.Runs.push_back(std::move(rest));
     obj->Reflow(nullptr, 0);
     ASSERT_EQ(RowsText(*obj), "一二三四|五六");
@@ -201,13 +201,13 @@ TEST_F(LayoutTest, SuperscriptAndSubscriptStandAgainstTheNormalRunBefore) {
     normal.Text = GbkString(bytes.substr(0, 4));  // mark and 一
     auto sup = std::make_unique<CSentence>();
     sup->Text = GbkString(bytes.substr(4, 2));
-    sup->Format.SenType = 1;
+    sup->Format.Edit().SenType = 1;
     auto normal2 = std::make_unique<CSentence>();
     normal2->Text = GbkString(bytes.substr(6, 2));
-    normal2->Format.Weight = 700;
+    normal2->Format.Edit().Weight = 700;
     auto sub = std::make_unique<CSentence>();
     sub->Text = Gbk("四");
-    sub->Format.SenType = 2;
+    sub->Format.Edit().SenType = 2;
     row.Runs.push_back(std::move(sup));
     row.Runs.push_back(std::move(normal2));
     row.Runs.push_back(std::move(sub));
@@ -234,7 +234,7 @@ TEST_F(LayoutTest, VerticalAlignmentOfRunsOfDifferentHeights) {
         CTextRow& row = *obj->Content.Rows[0];
         auto big = std::make_unique<CSentence>();
         big->Text = Gbk("三");
-        big->Format.FontNum = -4;  // 740
+        big->Format.Edit().FontNum = -4;  // 740
         row.Runs.push_back(std::move(big));
         obj->Reflow(nullptr, 0);
         const CSentence& small = *obj->Content.Rows[0]->Runs[0];
@@ -300,22 +300,22 @@ TEST_F(LayoutTest, FontCacheRotatesAfterTenFonts) {
 TEST_F(LayoutTest, MeasuringAppliesMarginScaleAndKeepsTheLastTableWhenAFontFails) {
     CSentence run;
     run.Text = testing_layout::Cell('a') + Gbk("中");
-    run.Format.CharMargin = 2;
+    run.Format.Edit().CharMargin = 2;
     MeasuringContext ctx = MeasureRun(run);
     EXPECT_EQ(CellWidth(ctx, run, 0), 185 + 20);
     EXPECT_EQ(CellWidth(ctx, run, 1), 370 + 20);
-    run.Format.CharMargin = 0;
-    run.Format.WidthScale = 50;
+    run.Format.Edit().CharMargin = 0;
+    run.Format.Edit().WidthScale = 50;
     ctx = MeasureRun(run);
     EXPECT_EQ(CellWidth(ctx, run, 1), 185);
     EXPECT_EQ(CellWidth(ctx, run, 0), 92);  // recreated at half the average width
-    run.Format.FontName = Gbk("@宋体");
+    run.Format.Edit().FontName = Gbk("@宋体");
     EXPECT_EQ(MeasureRun(run).wideAdvance, 740);  // vertical fonts take 10000 / s
 
     CSentence other;
     other.Text = testing_layout::Cell('a');
-    other.Format.FontName = Gbk("Missing");
-    other.Format.FontNum = -4;
+    other.Format.Edit().FontName = Gbk("Missing");
+    other.Format.Edit().FontNum = -4;
     measurer_.SetMissingFace(Gbk("Missing"));
     CSentence good;
     good.Text = testing_layout::Cell('a');

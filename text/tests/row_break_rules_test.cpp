@@ -245,7 +245,7 @@ TEST_F(RowBreakRulesTest, WordsAcrossFormatsAndJustifiedRowsKeepTheRules) {
         if (piece.empty()) return;
         auto run = std::make_unique<CSentence>();
         run->Text = GbkString(piece);
-        run->Format.Weight = weight;
+        run->Format.Edit().Weight = weight;
         run->SetParent(row.get());
         row->Runs.push_back(std::move(run));
         piece.clear();
@@ -260,7 +260,6 @@ TEST_F(RowBreakRulesTest, WordsAcrossFormatsAndJustifiedRowsKeepTheRules) {
         if (mark) {
             flush(piece, weight);
             row->Para.Alignment = 4;
-            row->FirstRun = row->Runs.empty() ? nullptr : row->Runs.front().get();
             row->SetParent(&body);
             if (!row->Runs.empty()) body.Content.Rows.push_back(std::move(row));
             row = std::make_unique<CTextRow>();
@@ -273,7 +272,6 @@ TEST_F(RowBreakRulesTest, WordsAcrossFormatsAndJustifiedRowsKeepTheRules) {
     }
     flush(piece, weight);
     row->Para.Alignment = 4;
-    row->FirstRun = row->Runs.empty() ? nullptr : row->Runs.front().get();
     row->SetParent(&body);
     if (!row->Runs.empty()) body.Content.Rows.push_back(std::move(row));
     body.Reflow(nullptr, 0);

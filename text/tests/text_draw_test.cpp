@@ -132,7 +132,7 @@ TEST_F(TextDraw, LatinAdvancesAddUpToTheConvertedRunWidthAndStandUpByTheLeading)
     // single advances would make 100.
     view_.dpi = 96;
     auto run = MakeRun("abcdefghij", true);
-    run->Format.CharMargin = 7;
+    run->Format.Edit().CharMargin = 7;
     Draw(*run, Rect{0, 0, 255, 37});
     const auto text = Matching(canvas_, "DrawTextAdvances");
     ASSERT_EQ(text.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(TextDraw, BackgroundOnlyWhenNotWhiteAndNotJustAParagraphMark) {
     for (const Case& c : cases) {
         canvas_.Clear();
         auto run = c.markOnly ? MakeRun("", true) : MakeRun("ab", true);
-        run->Format.SenGroundColor = c.ground;
+        run->Format.Edit().SenGroundColor = c.ground;
         Draw(*run, Rect{10, 20, 47, 57});
         const auto fills = Matching(canvas_, "FillRect");
         if (c.filled) {
@@ -219,11 +219,11 @@ TEST_F(TextDraw, RevisionsTakeTheAuthorsColourAlsoInMonochromePrint) {
         canvas_.Clear();
         canvas_.SetPrinting(c.printing);
         auto run = MakeRun("text");
-        run->Format.Italic = 1;
-        run->Format.FontColor = Rgb(0x80, 0x40, 0x20);
+        run->Format.Edit().Italic = 1;
+        run->Format.Edit().FontColor = Rgb(0x80, 0x40, 0x20);
         if (c.kind) {
-            run->Format.Emend = std::make_unique<CEmendInfo>();
-            AddRevision(*run->Format.Emend, Gbk(c.author), c.kind, 0.0);
+            run->Format.Edit().Emend = std::make_unique<CEmendInfo>();
+            AddRevision(*run->Format->Emend, Gbk(c.author), c.kind, 0.0);
         }
         Draw(*run, Rect{0, 0, 74, 37});
         EXPECT_EQ(Matching(canvas_, "SetFont")[0], c.font) << c.kind << c.printing;
@@ -234,8 +234,8 @@ TEST_F(TextDraw, RevisionsTakeTheAuthorsColourAlsoInMonochromePrint) {
     view_.document = nullptr;
     canvas_.Clear();
     auto run = MakeRun("x");
-    run->Format.Emend = std::make_unique<CEmendInfo>();
-    AddRevision(*run->Format.Emend, Gbk("AB"), kEmendInsertion, 0.0);
+    run->Format.Edit().Emend = std::make_unique<CEmendInfo>();
+    AddRevision(*run->Format->Emend, Gbk("AB"), kEmendInsertion, 0.0);
     Draw(*run, Rect{0, 0, 20, 37});
     EXPECT_EQ(Matching(canvas_, "SetTextColour")[0], "SetTextColour #FF0000");
 }
@@ -254,7 +254,7 @@ TEST_F(TextDraw, FontHeightOfSuperscriptSubscriptAndTheThreePixelFloor) {
         view_.zoom = c.zoom;
         view_.dpi = c.dpi;
         auto run = MakeRun("中");
-        run->Format.SenType = c.senType;
+        run->Format.Edit().SenType = c.senType;
         EXPECT_EQ(RunFontSpec(view_, *run, false).height, c.pixels)
             << c.senType << " " << c.zoom << " " << c.dpi;
     }
@@ -263,7 +263,7 @@ TEST_F(TextDraw, FontHeightOfSuperscriptSubscriptAndTheThreePixelFloor) {
 TEST_F(TextDraw, WidthScaleRecreatesTheFontWithAScaledCharacterWidth) {
     // A wide run at 37 px and 133 %: 37 x 133 / 200 = 24 px wide characters.
     auto wide = MakeRun("中文");
-    wide->Format.WidthScale = 133;
+    wide->Format.Edit().WidthScale = 133;
     Draw(*wide, Rect{0, 0, 98, 37});
     auto fonts = Matching(canvas_, "SetFont");
     ASSERT_EQ(fonts.size(), 2u);
@@ -273,7 +273,7 @@ TEST_F(TextDraw, WidthScaleRecreatesTheFontWithAScaledCharacterWidth) {
     // times 133 / 100.
     canvas_.Clear();
     auto latin = MakeRun("ab");
-    latin->Format.WidthScale = 133;
+    latin->Format.Edit().WidthScale = 133;
     Draw(*latin, Rect{0, 0, 50, 37});
     fonts = Matching(canvas_, "SetFont");
     ASSERT_EQ(fonts.size(), 2u);
@@ -284,7 +284,7 @@ TEST_F(TextDraw, ShadowOffsetGrowsWithTheTextHeight) {
     for (auto [height, offset] : {std::pair{36, 2}, std::pair{90, 5}}) {
         canvas_.Clear();
         auto run = MakeRun("阴影");
-        run->Format.CharEffect = 1;
+        run->Format.Edit().CharEffect = 1;
         Draw(*run, Rect{0, 0, 200, height});
         const auto colours = Matching(canvas_, "SetTextColour");
         const auto text = Matching(canvas_, "DrawTextAdvances");
@@ -311,8 +311,8 @@ TEST_F(TextDraw, RaisedSunkenReliefAndHollowCopies) {
     for (const Case& c : cases) {
         canvas_.Clear();
         auto run = MakeRun("字");
-        run->Format.CharEffect = c.effect;
-        run->Format.FontColor = 0x0000FF;
+        run->Format.Edit().CharEffect = c.effect;
+        run->Format.Edit().FontColor = 0x0000FF;
         Draw(*run, Rect{0, 0, 100, 100});
         const auto text = Matching(canvas_, "DrawTextAdvances");
         ASSERT_EQ(text.size(), c.origins.size()) << c.effect;
@@ -326,7 +326,7 @@ TEST_F(TextDraw, RaisedSunkenReliefAndHollowCopies) {
     // and down to its place; only the last filled white.
     canvas_.Clear();
     auto relief = MakeRun("立体");
-    relief->Format.CharEffect = 2;
+    relief->Format.Edit().CharEffect = 2;
     Draw(*relief, Rect{0, 0, 200, 100});
     const auto outlines = Matching(canvas_, "DrawTextOutline");
     ASSERT_EQ(outlines.size(), 30u);
@@ -339,7 +339,7 @@ TEST_F(TextDraw, RaisedSunkenReliefAndHollowCopies) {
     // Hollow: each character's outline once, one-pixel pen, hollow brush.
     canvas_.Clear();
     auto hollow = MakeRun("空心");
-    hollow->Format.CharEffect = 3;
+    hollow->Format.Edit().CharEffect = 3;
     Draw(*hollow, Rect{0, 0, 200, 100});
     EXPECT_EQ(Matching(canvas_, "DrawTextOutline"),
               (std::vector<std::string>{"DrawTextOutline 0,0,37,100 \"空\"",
@@ -354,8 +354,8 @@ TEST_F(TextDraw, NothingForAnEmptyRunOrAFontThatCannotBeMade) {
     EXPECT_TRUE(canvas_.lines().empty());
     canvas_.SetMissingFace(Gbk("NoSuchFace"));
     auto run = MakeRun("abc");
-    run->Format.FontName = Gbk("NoSuchFace");
-    run->Format.SenGroundColor = 0x00FF00;
+    run->Format.Edit().FontName = Gbk("NoSuchFace");
+    run->Format.Edit().SenGroundColor = 0x00FF00;
     Draw(*run, Rect{0, 0, 60, 37});
     EXPECT_EQ(Matching(canvas_, "FillRect").size(), 1u);  // the background still shows
     EXPECT_TRUE(Matching(canvas_, "DrawTextAdvances").empty());
@@ -372,8 +372,8 @@ public:
 TEST_F(TextDraw, AnInlineObjectDrawsItselfAtTheRunsCorner) {
     auto run = std::make_unique<CSentence>();
     run->Text = Cell(0x16);
-    run->Format.FollowObj = std::make_unique<Marker>(Rect{5, 7, 45, 47});
-    run->Format.SenGroundColor = 0x0000FF;
+    run->Format.Edit().FollowObj = std::make_unique<Marker>(Rect{5, 7, 45, 47});
+    run->Format.Edit().SenGroundColor = 0x0000FF;
     Draw(*run, Rect{100, 200, 140, 240});
     EXPECT_EQ(canvas_.Text(),
               "FillRect 100,200,140,240 #FF0000\n"

@@ -143,11 +143,11 @@ TEST_F(TextEdit, BoldFromABoldFirstRunMakesTheSelectionNormal) {
     box->Anchor = box->PosFromByteIndex(0);
     box->Caret = box->PosFromByteIndex(8);
     ASSERT_TRUE(ToggleBold(kView, *box));  // first run bold: all normal
-    for (const auto& run : box->GetRow(0)->Runs) EXPECT_EQ(run->Format.Weight, 400);
+    for (const auto& run : box->GetRow(0)->Runs) EXPECT_EQ(run->Format->Weight, 400);
     EXPECT_EQ(box->GetRow(0)->RunCount(), 1);
     view_.protect = 1;
     EXPECT_FALSE(ToggleBold(kView, *box));
-    EXPECT_EQ(box->GetRow(0)->GetRun(0)->Format.Weight, 400);
+    EXPECT_EQ(box->GetRow(0)->GetRun(0)->Format->Weight, 400);
 }
 
 TEST_F(TextEdit, DoubleClickSelectsLettersOrDigits) {
@@ -221,11 +221,11 @@ TEST_F(TextEdit, FormattedCopyAndPasteKeepFormats) {
     EXPECT_EQ(Text(*to), "Xhi|yo");
     ASSERT_EQ(to->RowCount(), 2);
     const CSentence& pasted = *to->GetRow(1)->GetRun(0);
-    EXPECT_EQ(pasted.Format.FontName, Gbk("黑体"));
-    EXPECT_EQ(pasted.Format.FontNum, 14);
-    EXPECT_EQ(pasted.Format.FontColor, 0x0000FFu);
+    EXPECT_EQ(pasted.Format->FontName, Gbk("黑体"));
+    EXPECT_EQ(pasted.Format->FontNum, 14);
+    EXPECT_EQ(pasted.Format->FontColor, 0x0000FFu);
     EXPECT_EQ(to->GetRow(1)->Para.Alignment, 2);
-    EXPECT_EQ(to->GetRow(0)->GetRun(0)->Format.FontName, CharFormat().FontName);
+    EXPECT_EQ(to->GetRow(0)->GetRun(0)->Format->FontName, CharFormat().FontName);
 }
 
 TEST_F(TextEdit, CutRemovesTheSelectionAfterCopying) {

@@ -31,7 +31,7 @@ std::string Wide(const char* utf8) {
 std::unique_ptr<CSentence> MakeRun(const std::string& cells, int weight = 400) {
     auto s = std::make_unique<CSentence>();
     s->Text = GbkString(cells);
-    s->Format.Weight = weight;
+    s->Format.Edit().Weight = weight;
     return s;
 }
 
@@ -140,12 +140,12 @@ TEST(FontSizes, NamedSizesReadAsPointsAndHeights) {
 TEST(FontSizes, RunHeightsAndOlderStoredSizes) {
     CSentence run;
     EXPECT_EQ(run.GetHeight(), 370);
-    run.Format.SenType = 1;
+    run.Format.Edit().SenType = 1;
     EXPECT_EQ(run.GetHeight(), 277);
     EXPECT_EQ(run.FullWidthCell(), 37);  // no superscript reduction
-    run.Format.CharMargin = 3;
+    run.Format.Edit().CharMargin = 3;
     EXPECT_EQ(run.FullWidthCell(), 40);
-    run.Format.FollowObj = std::make_unique<CBasicObj>(Rect{0, 0, 50, 30});
+    run.Format.Edit().FollowObj = std::make_unique<CBasicObj>(Rect{0, 0, 50, 30});
     EXPECT_EQ(run.GetHeight(), 300);
     EXPECT_EQ(run.GetFontHeight(), 277);
 
@@ -335,8 +335,8 @@ TEST_F(TextModel, InsertTextAtCaret) {
     // A different typing format makes a run of its own.
     obj.DefaultFormat.Weight = 700;
     obj.InsertText(kView, GbkString(Cells("X")));
-    EXPECT_EQ(RunAt(obj, 8)->Format.Weight, 700);
-    EXPECT_EQ(RunAt(obj, 10)->Format.Weight, 400);
+    EXPECT_EQ(RunAt(obj, 8)->Format->Weight, 700);
+    EXPECT_EQ(RunAt(obj, 10)->Format->Weight, 400);
     EXPECT_TRUE(NoEqualNeighbours(obj));
     EXPECT_EQ(view_.modified, 4);
 }
@@ -432,7 +432,7 @@ TEST_F(TextModel, UndoingAnAttributeMergesTheRunsAgain) {
     view_.modified = 0;
     obj.SetAttribute(kView, kAttrItalic, 1);
     EXPECT_EQ(obj.DefaultFormat.Italic, 1);
-    EXPECT_EQ(obj.GetRow(0)->GetRun(0)->Format.Italic, 0);
+    EXPECT_EQ(obj.GetRow(0)->GetRun(0)->Format->Italic, 0);
     obj.Anchor = {0, 0, 0};
     obj.SetAttribute(kView, 99, 5);
     obj.SetAttribute(kView, kAttrAlignment, 1);

@@ -110,8 +110,8 @@ TEST_F(TextRecords, AttributeOrderExample) {
     // at the head of the list, so the file holds type 4 and then type 3.
     CSentence run;
     run.SetRectRaw(0, 0, 40, 10);
-    run.Format.Weight = 700;
-    run.Format.FontColor = 0x0000FF;
+    run.Format.Edit().Weight = 700;
+    run.Format.Edit().FontColor = 0x0000FF;
     run.Text = GbkString::FromBytes(Cells("AB"));
     const Bytes golden = Hand()
                              .cls(2000, "CSentence")
@@ -130,7 +130,7 @@ TEST_F(TextRecords, AttributeOrderExample) {
     // Every character attribute at once, in reverse walking order; the defaults
     // write an empty list.
     CSentence all;
-    CharFormat& f = all.Format;
+    CharFormat& f = all.Format.Edit();
     f.FontName = Gbk("黑体");
     f.FontNum = 12;
     f.FontColor = 1;
@@ -260,7 +260,7 @@ TEST_F(TextRecords, RowAndTextObjectRecords) {
     ASSERT_EQ(back->RowCount(), 1);
     CTextRow* r = back->Content.Rows[0].get();
     EXPECT_EQ(r->GetParent(), back.get());
-    EXPECT_EQ(r->FirstRun, r->Runs[0].get());
+    EXPECT_EQ(r->FirstRun(), r->Runs[0].get());
     EXPECT_EQ(r->Runs[0]->GetParent(), r);
     EXPECT_EQ(r->Para, (ParaFormat{0, 1, 2, 0}));
     EXPECT_EQ(back->GetDrawRowLine(), 1);
@@ -293,8 +293,8 @@ TEST_F(TextRecords, ReaderTakesAnyOrderAndIgnoresUnknownTypes) {
                            .b;
     auto run = Read<CSentence>(data);
     ASSERT_TRUE(run);
-    EXPECT_EQ(run->Format.FontNum, 10);
-    EXPECT_EQ(run->Format.Weight, 700);
+    EXPECT_EQ(run->Format->FontNum, 10);
+    EXPECT_EQ(run->Format->Weight, 700);
     EXPECT_EQ(Write(*run), Hand()
                                .cls(2000, "CSentence")
                                .rect(0, 0, 0, 0)
@@ -735,24 +735,24 @@ TEST_F(TextRecords, FormattedTextFrameRoundTrip) {
             run->Text =
                 k == 0 ? GbkString::FromBytes((r == 0 ? std::string("\r\0", 2) : "") + Cells("Ab"))
                        : Gbk("正文");
-            run->Format.FontName = Gbk(k ? "楷体" : "Arial");
-            run->Format.FontNum = k ? -4 : 12;
-            run->Format.UnderLine = r;
-            run->Format.SenGroundColor = 0xFFFF00 + static_cast<Colour>(k);
+            run->Format.Edit().FontName = Gbk(k ? "楷体" : "Arial");
+            run->Format.Edit().FontNum = k ? -4 : 12;
+            run->Format.Edit().UnderLine = r;
+            run->Format.Edit().SenGroundColor = 0xFFFF00 + static_cast<Colour>(k);
             row->Runs.push_back(std::move(run));
         }
         frame.Content.Rows.push_back(std::move(row));
     }
     CSentence* marked = frame.Content.Rows[1]->Runs[1].get();
-    marked->Format.Emend = std::make_unique<CEmendInfo>();
+    marked->Format.Edit().Emend = std::make_unique<CEmendInfo>();
     auto e = std::make_unique<CEmend>();
     e->Author = Gbk("李四");
     e->Kind = 2;
     e->Time = 45000.75;
-    marked->Format.Emend->Entries.push_back(std::move(e));
+    marked->Format->Emend->Entries.push_back(std::move(e));
     auto inline_ = std::make_unique<CRotateChar>(Rect{0, 0, 30, 30});
     inline_->Text = Gbk("★");
-    marked->Format.FollowObj = std::move(inline_);
+    marked->Format.Edit().FollowObj = std::move(inline_);
 
     const Bytes first = Write(frame);
     auto back = Read<CTextFrame>(first);
@@ -760,8 +760,8 @@ TEST_F(TextRecords, FormattedTextFrameRoundTrip) {
     EXPECT_EQ(Dump(*back), Dump(frame));
     EXPECT_EQ(Write(*back), first);
     CSentence* backMarked = back->Content.Rows[1]->Runs[1].get();
-    ASSERT_TRUE(backMarked->Format.FollowObj);
-    EXPECT_EQ(backMarked->Format.FollowObj->GetParent(), backMarked);
+    ASSERT_TRUE(backMarked->Format->FollowObj);
+    EXPECT_EQ(backMarked->Format->FollowObj->GetParent(), backMarked);
     EXPECT_EQ(back->GetName(), Gbk("备注"));
     auto copy = back->Clone();
     EXPECT_EQ(Write(*copy), first);
@@ -780,9 +780,9 @@ TEST_F(TextRecords, TruncatedRecordsFailCleanly) {
     CTextFrame frame(Rect{0, 0, 300, 80});
     auto row = std::make_unique<CTextRow>();
     row->Runs.push_back(std::make_unique<CSentence>());
-    row->Runs[0]->Format.Weight = 700;
-    row->Runs[0]->Format.Emend = std::make_unique<CEmendInfo>();
-    row->Runs[0]->Format.Emend->Entries.push_back(std::make_unique<CEmend>());
+    row->Runs[0]->Format.Edit().Weight = 700;
+    row->Runs[0]->Format.Edit().Emend = std::make_unique<CEmendInfo>();
+    row->Runs[0]->Format->Emend->Entries.push_back(std::make_unique<CEmend>());
     row->Runs[0]->Text = GbkString::FromBytes(Cells("x"));
     frame.Content.Rows.push_back(std::move(row));
     records.emplace_back("CTextFrame", Write(frame));

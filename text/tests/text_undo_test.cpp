@@ -64,7 +64,7 @@ TEST_F(TextUndo, BoldOnABodyParagraphIsUndone) {
     ASSERT_TRUE(undo_.Undo());
     for (const auto& row : body->Content.Rows) {
         EXPECT_EQ(row->Para.Alignment, ParaFormat().Alignment);
-        for (const auto& run : row->Runs) EXPECT_EQ(run->Format.Weight, 400);
+        for (const auto& run : row->Runs) EXPECT_EQ(run->Format->Weight, 400);
     }
 }
 

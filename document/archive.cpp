@@ -19,8 +19,9 @@ CPersistent::~CPersistent() {
 
 Archive::Archive(bool loading, const std::uint8_t* data, std::size_t size, bool copy)
     : loading_(loading) {
-    thread_local std::uint64_t serials = 0;
-    serial_ = ++serials;
+    thread_local std::uint32_t serials = 0;
+    if (++serials == 0) ++serials;  // 0 marks an object no archive has seen
+    serial_ = serials;
     readObjects_.push_back(nullptr);  // index 0 is "no object"
     if (!loading_) {
         data_.reserve(64 * 1024);

@@ -191,7 +191,7 @@ private:
     // Index -> object read (nullptr for a class index or a destroyed object);
     // each object also carries its index, so forgetting one is direct.
     std::vector<CPersistent*> readObjects_;
-    std::uint64_t serial_ = 0;  // tells this archive's objects from others'
+    std::uint32_t serial_ = 0;  // tells this archive's objects from others'
     bool IsWritten(const CPersistent* object) const { return object->archiveSerial_ == serial_; }
     // Writing: class name -> index. classPointers_ caches by the
     // address of ClassName() (the same name may have several addresses, each

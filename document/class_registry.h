@@ -53,8 +53,9 @@ public:
 private:
     friend class Archive;
     // The index this object has in the archive that read it or is writing it;
-    // archives are told apart by their serial number (0: none).
-    mutable std::uint64_t archiveSerial_ = 0;
+    // archives are told apart by their serial number (0: none; 32 bits, so
+    // that the object base keeps to 56 bytes).
+    mutable std::uint32_t archiveSerial_ = 0;
     mutable std::uint32_t archiveIndex_ = 0;
 };
 

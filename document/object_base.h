@@ -346,8 +346,8 @@ protected:
     // they use in place, ordered so that no field leaves a gap.
     Rect rect_;
     int lockState_ = kUnlocked;
-    CBasicObj* parent_ = nullptr;
     int noPrint_ = 0;
+    CBasicObj* parent_ = nullptr;
     // The owned children (coordinates relative to this object); an object
     // without children answers an empty list.
     using ChildList = std::vector<std::unique_ptr<CBasicObj>>;

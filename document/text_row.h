@@ -71,7 +71,7 @@ public:
     // Not stored: the width of the cells in 0.01 mm as the text engine's
     // layout found it while pouring the run, the byte count it holds for and
     // the layout it belongs to (the layout's own bookkeeping).
-    std::uint64_t LaidPass = 0;
+    std::uint32_t LaidPass = 0;
     std::int32_t LaidWidth = 0;
     std::uint32_t LaidBytes = 0;
     // Not stored: whether an empty run counts as a Latin run.

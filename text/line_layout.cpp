@@ -106,7 +106,7 @@ bool g_checkKeptRows = ReadCheckSetting();
 
 // Every layout of one object is a pass; a run poured in the current pass
 // carries its width from the pour, for arranging its row in the same pass.
-std::uint64_t g_pass = 0;
+std::uint32_t g_pass = 0;
 
 void NoteLaidWidth(CSentence& run, std::int64_t width100) {
     // Kept in the range in which run widths are summed.

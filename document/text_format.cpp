@@ -459,18 +459,18 @@ bool SameCharFields(const CharFormat& a, const CharFormat& b) {
 
 // --- RunFormat ----------------------------------------------------------------
 
-const CharFormat& RunFormat::Fresh() {
-    static const CharFormat fresh;
+RunFormat::Node* RunFormat::FreshNode() {
+    // Made once and kept for the life of the program: it is never changed.
+    static Node* const fresh = new Node{CharFormat{}, 0};
     return fresh;
 }
 
 RunFormat::RunFormat(const RunFormat& other) {
-    if (!other.node_) return;
     if (Owns(other.node_->format)) {
         node_ = new Node{other.node_->format};
     } else {
         node_ = other.node_;
-        ++node_->refs;
+        Retain(node_);
     }
 }
 
@@ -483,13 +483,13 @@ RunFormat& RunFormat::operator=(RunFormat&& other) noexcept {
     if (this != &other) {
         Release(node_);
         node_ = other.node_;
-        other.node_ = nullptr;
+        other.node_ = FreshNode();
     }
     return *this;
 }
 
 RunFormat& RunFormat::operator=(const CharFormat& format) {
-    if (node_ && node_->refs == 1) {
+    if (node_->refs == 1) {
         if (&node_->format != &format) node_->format = format;
     } else {
         Node* fresh = new Node{format};
@@ -500,7 +500,7 @@ RunFormat& RunFormat::operator=(const CharFormat& format) {
 }
 
 RunFormat& RunFormat::operator=(CharFormat&& format) {
-    if (node_ && node_->refs == 1) {
+    if (node_->refs == 1) {
         if (&node_->format != &format) node_->format = std::move(format);
     } else {
         Node* fresh = new Node{std::move(format)};
@@ -511,11 +511,9 @@ RunFormat& RunFormat::operator=(CharFormat&& format) {
 }
 
 CharFormat& RunFormat::Edit() {
-    if (!node_) {
-        node_ = new Node{};
-    } else if (node_->refs > 1) {
+    if (node_->refs != 1) {
         Node* own = new Node{node_->format};
-        --node_->refs;
+        Release(node_);
         node_ = own;
     }
     return node_->format;

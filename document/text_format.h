@@ -132,19 +132,19 @@ struct CharFormat {
 // rather than the whole record. A format that holds an inline object or a
 // revision record belongs to its run alone: copying it copies them. Reading
 // goes through -> or the conversion to CharFormat; Edit() gives the run a copy
-// of its own first when others share it. An empty one reads as a fresh format.
+// of its own first when others share it. A new one reads as a fresh format.
 class RunFormat {
 public:
-    RunFormat() = default;
+    RunFormat() : node_(FreshNode()) {}
     RunFormat(const RunFormat& other);
-    RunFormat(RunFormat&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
+    RunFormat(RunFormat&& other) noexcept : node_(other.node_) { other.node_ = FreshNode(); }
     RunFormat& operator=(const RunFormat& other);
     RunFormat& operator=(RunFormat&& other) noexcept;
     RunFormat& operator=(const CharFormat& format);
     RunFormat& operator=(CharFormat&& format);
     ~RunFormat() { Release(node_); }
 
-    const CharFormat& get() const { return node_ ? node_->format : Fresh(); }
+    const CharFormat& get() const { return node_->format; }
     const CharFormat& operator*() const { return get(); }
     const CharFormat* operator->() const { return &get(); }
     operator const CharFormat&() const { return get(); }  // NOLINT: reads as a CharFormat
@@ -163,14 +163,18 @@ public:
 private:
     struct Node {
         CharFormat format;
-        long refs = 1;
+        long refs = 1;  // 0: the fresh format, which is never counted nor freed
     };
-    static const CharFormat& Fresh();
+    // The one fresh format every new run reads until it is given another.
+    static Node* FreshNode();
     static bool Owns(const CharFormat& f) { return f.FollowObj || f.Emend; }
-    static void Release(Node* n) {
-        if (n && --n->refs == 0) delete n;
+    static void Retain(Node* n) {
+        if (n->refs > 0) ++n->refs;
     }
-    Node* node_ = nullptr;  // nullptr: a fresh format
+    static void Release(Node* n) {
+        if (n->refs > 0 && --n->refs == 0) delete n;
+    }
+    Node* node_;
 };
 
 struct ParaFormat {

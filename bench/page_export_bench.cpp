@@ -77,9 +77,9 @@ Fixture& Shared() {
 bool Write(Writer writer, const QImage& image, const QString& path) {
     switch (writer) {
         case kBmp:
-            return WriteWindowsBitmap(image, path);
+            return WriteWindowsBitmap(image, path).ok();
         case kPng:
-            return WritePngImage(image, path);
+            return WritePngImage(image, path).ok();
         case kPngDefault:
             return image.save(path, "PNG");
     }

@@ -105,8 +105,8 @@ void ComponentPrivate::ShowContextMenu(Point desk) {
             FormatChanged();
         }
     } else if (contextMenuMode == 2) {
-        std::optional<std::string> text =
-            menuFile.isEmpty() ? std::nullopt : ReadWholeFile(menuFile.toStdString(), 1 << 20);
+        // An empty name opens nothing, like a missing file.
+        Result<std::string> text = ReadRegularFile(menuFile.toStdString(), 1 << 20);
         if (!text) {
             // "打开菜单文件“%s”失败！"
             Tell(Gbk("打开菜单文件“") + ToGbk(menuFile) + Gbk("”失败！"), MsgIcon::Error);

@@ -287,7 +287,8 @@ bool WritePageImages(CVorelData& doc, const EngineServices& services, const Opti
         const QString path = QString::fromStdString(target);
         const bool written =
             !image.isNull() && (options.convertTo == "bmp" ? WriteWindowsBitmap(image, path)
-                                                           : WritePngImage(image, path));
+                                                           : WritePngImage(image, path))
+                                   .ok();
         if (!written) {
             std::cerr << target << " : Write file error!\n";
             ok = false;
@@ -298,14 +299,15 @@ bool WritePageImages(CVorelData& doc, const EngineServices& services, const Opti
 
 // Every page of every worksheet, each PDF page the size of its worksheet's
 // paper, drawn as printing draws it.
-bool WritePdf(CVorelData& doc, const EngineServices& services, const std::string& target) {
+Result<void> WritePdf(CVorelData& doc, const EngineServices& services, const std::string& target) {
     constexpr int kDpi = 600;
     COFrame frame(doc, services, nullptr);
+    const Error notDrawn = MakeError(ErrorCode::kFailed, "the PDF could not be drawn");
     // The PDF is made whole in memory and then replaces the target through
     // the atomic writer, as every other file the program writes.
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly)) return false;
+    if (!buffer.open(QIODevice::WriteOnly)) return notDrawn;
     QPdfWriter writer(&buffer);
     writer.setResolution(kDpi);
     writer.setCreator(QStringLiteral("Corvane ") + QString::fromUtf8(kProgramVersion));
@@ -325,33 +327,32 @@ bool WritePdf(CVorelData& doc, const EngineServices& services, const std::string
         for (int i = 0; i < view->GetPageCount(); ++i) {
             writer.setPageLayout(layout);
             if (!started) {
-                if (!painter.begin(&writer)) return false;
+                if (!painter.begin(&writer)) return notDrawn;
                 started = true;
             } else if (!writer.newPage()) {
-                return false;
+                return notDrawn;
             }
             QtCanvas canvas(painter, kDpi, true);
             view->RenderPage(canvas, i, 100, kDpi);
         }
     }
-    if (!started || !painter.end()) return false;
-    return static_cast<bool>(
-        ReplaceFile(target, bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!started || !painter.end()) return notDrawn;
+    return ReplaceFile(target, bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 // Writes the body text of every worksheet to `target`, frame after frame in
 // the order the text flows, one line per paragraph; a form feed stands
 // between worksheets. UTF-8, or the document's own GBK bytes. The text goes
 // out a piece at a time, so that it is never held whole beside the document.
-bool WriteBodyText(const CVorelData& doc, bool gbk, const std::string& target) {
+Result<void> WriteBodyText(const CVorelData& doc, bool gbk, const std::string& target) {
     Result<AtomicFileWriter> writer = AtomicFileWriter::Begin(target);
-    if (!writer) return false;
+    if (!writer) return writer.error();
     constexpr std::size_t kPiece = 1 << 20;
     std::string out;
-    bool ok = true;
+    Result<void> written;
     auto flush = [&](std::size_t atLeast) {
-        if (ok && out.size() >= atLeast && !out.empty()) {
-            ok = static_cast<bool>(writer->Write(out));
+        if (written && out.size() >= atLeast && !out.empty()) {
+            written = writer->Write(out);
             out.clear();
         }
     };
@@ -400,7 +401,8 @@ bool WriteBodyText(const CVorelData& doc, bool gbk, const std::string& target) {
         if (any) out += '\n';
     }
     flush(0);
-    return ok && static_cast<bool>(writer->Commit());
+    if (!written) return written;
+    return writer->Commit();
 }
 
 // Whether writing `target` would replace the document `file` itself (a

@@ -47,18 +47,22 @@ namespace {
 // An image file is made whole in memory and replaced through the atomic
 // writer, so a failed or killed export never leaves half a picture where
 // the old file stood.
-bool ReplaceWith(const QByteArray& bytes, const QString& path) {
-    return static_cast<bool>(
-        ReplaceFile(path.toStdString(), bytes.constData(), static_cast<std::size_t>(bytes.size())));
+Result<void> ReplaceWith(const QByteArray& bytes, const QString& path) {
+    return ReplaceFile(path.toStdString(), bytes.constData(),
+                       static_cast<std::size_t>(bytes.size()));
+}
+
+Error NotEncoded(const char* format) {
+    return MakeError(ErrorCode::kFailed,
+                     std::string("the image could not be encoded as ") + format);
 }
 
 }  // namespace
 
-bool WriteWindowsBitmap(const QImage& image, const QString& path) {
+Result<void> WriteWindowsBitmap(const QImage& image, const QString& path) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly)) return false;
-    if (!image.save(&buffer, "BMP")) return false;
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP")) return NotEncoded("BMP");
     return ReplaceWith(bytes, path);
 }
 
@@ -171,11 +175,11 @@ bool WriteOpaquePng(const QImage& image, QIODevice& file) {
 
 }  // namespace
 
-bool WritePngImage(const QImage& image, const QString& path) {
-    if (image.isNull()) return false;
+Result<void> WritePngImage(const QImage& image, const QString& path) {
+    if (image.isNull()) return MakeError(ErrorCode::kFailed, "a null image");
     QByteArray bytes;
     QBuffer file(&bytes);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.open(QIODevice::WriteOnly)) return NotEncoded("PNG");
     bool written;
     if (image.hasAlphaChannel()) {
         // Not a page: Qt's writer keeps the alpha channel.
@@ -188,7 +192,8 @@ bool WritePngImage(const QImage& image, const QString& path) {
                                      : image.convertToFormat(QImage::Format_RGB32),
                                  file);
     }
-    return written && ReplaceWith(bytes, path);
+    if (!written) return NotEncoded("PNG");
+    return ReplaceWith(bytes, path);
 }
 
 }  // namespace corvane

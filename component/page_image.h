@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/result.h"
+
 namespace corvane {
 
 class CTableView;
@@ -16,12 +18,14 @@ class CTableView;
 QImage RenderPageImage(CTableView& view, int index, int scalePercent, int dpi, bool mirror);
 
 // Writes the image as a Windows bitmap file ("BM", bitmap information,
-// pixels) whatever the path's extension; false when it cannot be written.
-bool WriteWindowsBitmap(const QImage& image, const QString& path);
+// pixels) whatever the path's extension, through the atomic writer; its
+// errors, or kFailed when the image cannot be encoded.
+Result<void> WriteWindowsBitmap(const QImage& image, const QString& path);
 
 // Writes the image as PNG, fast: unfiltered rows at zlib level 1, greyscale
 // when every pixel is grey (a page of black text), else RGB; an image with
-// an alpha channel keeps it. False when it cannot be written.
-bool WritePngImage(const QImage& image, const QString& path);
+// an alpha channel keeps it. The errors of the atomic writer, or kFailed
+// when the image is null or cannot be encoded.
+Result<void> WritePngImage(const QImage& image, const QString& path);
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 // The file-type association in the registry store and on the freedesktop side.
 #include "platform/association.h"
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/shell_exec.h"
 
@@ -82,9 +83,10 @@ bool WriteDesktopAssociation(const std::string& programName, const std::string& 
     // Rebuilding the MIME database takes a noticeable part of a second (it
     // syncs its files), so it runs only when the package changed or the cache
     // is missing.
-    bool mimeChanged = ReadWholeFile(packagePath, 1 << 16) != std::string(kMimePackage) ||
-                       !FileExists(JoinPath(mimeDir, "mime.cache"));
-    bool mimeOk = MakeDirectories(packages) && WriteFileAtomically(packagePath, kMimePackage);
+    Result<std::string> package = ReadRegularFile(packagePath, 1 << 16);
+    bool mimeChanged =
+        !package || *package != kMimePackage || !FileExists(JoinPath(mimeDir, "mime.cache"));
+    bool mimeOk = MakeDirectories(packages) && ReplaceFile(packagePath, kMimePackage);
     std::string entry =
         "[Desktop Entry]\n"
         "Type=Application\n"
@@ -101,8 +103,8 @@ bool WriteDesktopAssociation(const std::string& programName, const std::string& 
         ";\n"
         "Terminal=false\n"
         "Categories=Office;WordProcessor;\n";
-    bool desktopOk = MakeDirectories(applications) &&
-                     WriteFileAtomically(JoinPath(applications, desktopName), entry);
+    bool desktopOk =
+        MakeDirectories(applications) && ReplaceFile(JoinPath(applications, desktopName), entry);
 
     RunOptions options;
     options.environment.emplace_back("XDG_DATA_HOME", xdgDataHome);

@@ -128,10 +128,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     return std::move(*data);
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    return ReplaceFile(path, bytes).ok();
-}
-
 std::string CreateTempFile(const std::string& prefix, const std::string& suffix) {
     std::string tmpl = TempDirectory() + prefix + "XXXXXX" + suffix;
     std::vector<char> buf(tmpl.begin(), tmpl.end());

@@ -1,13 +1,16 @@
 // Where the program's files live on Linux: the program directory, the XDG base
 // directories, files kept beside the program with their redirection to the
 // user's folders when the program directory is not writable, temporary files,
-// and small whole-file helpers. All paths are UTF-8.
+// and small whole-file helpers. All paths are UTF-8. The file services of
+// platform/files.h (ReplaceFile, ReadRegularFile) come with it.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/files.h"
 
 namespace corvane {
 
@@ -39,8 +42,6 @@ std::string JoinPath(const std::string& a, const std::string& b);
 // Reads a regular file whole (ReadRegularFile of files.h). nullopt when it is
 // missing, not a regular file, unreadable or larger than limit bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
-// ReplaceFile of files.h: the atomic writer, true on success.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Creates a new empty file in TempDirectory() named prefix + random + suffix;
 // its path, or "" on failure.

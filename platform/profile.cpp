@@ -4,6 +4,7 @@
 #include <climits>
 #include <unordered_set>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace corvane {
@@ -115,7 +116,7 @@ IniFile::LoadResult IniFile::Load(const std::string& path) {
     path_ = path;
     refused_ = false;
     if (!FileExists(path)) return LoadResult::Missing;
-    std::optional<std::string> data = ReadWholeFile(path, kMaxFileSize);
+    Result<std::string> data = ReadRegularFile(path, kMaxFileSize);
     if (!data) {
         refused_ = true;
         return LoadResult::Refused;
@@ -167,9 +168,11 @@ std::string IniFile::Serialize() const {
     return out;
 }
 
-bool IniFile::Save() const {
-    if (path_.empty() || refused_) return false;
-    return WriteFileAtomically(path_, Serialize());
+Result<void> IniFile::Save() const {
+    if (path_.empty()) return MakeError(ErrorCode::kFailed, "an INI file without a path");
+    // A file that could not be read must not be replaced by a near-empty one.
+    if (refused_) return MakeError(ErrorCode::kFailed, path_ + " could not be read");
+    return ReplaceFile(path_, Serialize());
 }
 
 std::size_t IniFile::FindSection(const GbkString& section) const {
@@ -320,18 +323,23 @@ int GetPrivateProfileInt(const GbkString& section, const GbkString& key, int fal
     return ini.ReadInt(section, key, fallback);
 }
 
-bool WritePrivateProfileString(const GbkString& section, const GbkString& key,
-                               const GbkString& value, const std::string& path) {
+Result<void> WritePrivateProfileString(const GbkString& section, const GbkString& key,
+                                       const GbkString& value, const std::string& path) {
     IniFile ini;
-    if (ini.Load(path) == IniFile::LoadResult::Refused) return false;
-    return ini.WriteString(section, key, value) && ini.Save();
+    if (ini.Load(path) == IniFile::LoadResult::Refused)
+        return MakeError(ErrorCode::kFailed, path + " could not be read");
+    if (!ini.WriteString(section, key, value))
+        return MakeError(ErrorCode::kFailed, "an entry the INI form cannot hold");
+    return ini.Save();
 }
 
-bool DeletePrivateProfileKey(const GbkString& section, const GbkString& key,
-                             const std::string& path) {
+Result<void> DeletePrivateProfileKey(const GbkString& section, const GbkString& key,
+                                     const std::string& path) {
     IniFile ini;
-    if (ini.Load(path) != IniFile::LoadResult::Loaded) return false;
-    return ini.DeleteKey(section, key) && ini.Save();
+    if (ini.Load(path) != IniFile::LoadResult::Loaded)
+        return MakeError(ErrorCode::kFailed, path + " could not be read");
+    if (!ini.DeleteKey(section, key)) return MakeError(ErrorCode::kFailed, "no such key");
+    return ini.Save();
 }
 
 }  // namespace corvane

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gbk_string.h"
+#include "platform/result.h"
 
 namespace corvane {
 
@@ -44,9 +45,10 @@ public:
     void Parse(std::string_view bytes);
     // The file as Save() would write it.
     std::string Serialize() const;
-    // Writes to the path of the last Load() (or SetPath()); false when there is
-    // no path, the load was refused or the file cannot be written.
-    bool Save() const;
+    // Writes to the path of the last Load() (or SetPath()) through the atomic
+    // writer. Errors: kFailed when there is no path or the load was refused,
+    // else those of ReplaceFile (platform/files.h).
+    Result<void> Save() const;
     void SetPath(const std::string& path) {
         path_ = path;
         refused_ = false;
@@ -100,10 +102,11 @@ GbkString GetPrivateProfileString(const GbkString& section, const GbkString& key
                                   const GbkString& fallback, const std::string& path);
 int GetPrivateProfileInt(const GbkString& section, const GbkString& key, int fallback,
                          const std::string& path);
-// False when the entry cannot be stored or the file cannot be written.
-bool WritePrivateProfileString(const GbkString& section, const GbkString& key,
-                               const GbkString& value, const std::string& path);
-bool DeletePrivateProfileKey(const GbkString& section, const GbkString& key,
-                             const std::string& path);
+// kFailed when the entry cannot be stored (see WriteString), the key is not
+// there to delete or the file was refused; else the errors of Save().
+Result<void> WritePrivateProfileString(const GbkString& section, const GbkString& key,
+                                       const GbkString& value, const std::string& path);
+Result<void> DeletePrivateProfileKey(const GbkString& section, const GbkString& key,
+                                     const std::string& path);
 
 }  // namespace corvane

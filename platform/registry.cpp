@@ -191,22 +191,31 @@ std::string RegistryStore::HivePath(RegistryHive hive) const {
 
 namespace {
 
-// Loads a hive for a change; false when it exists but cannot be read (a
+// Loads a hive for a change; fails when it exists but cannot be read (a
 // hive that cannot be read must not be replaced by a near-empty one).
-bool LoadForChange(IniFile& ini, const std::string& path, bool create, unsigned dirMode) {
-    if (ini.Load(path) == IniFile::LoadResult::Refused) return false;
-    return !create || MakeDirectories(ParentDirectory(path), dirMode);
+Result<void> LoadForChange(IniFile& ini, const std::string& path, bool create, unsigned dirMode) {
+    if (ini.Load(path) == IniFile::LoadResult::Refused)
+        return MakeError(ErrorCode::kFailed, path + " could not be read");
+    if (create && !MakeDirectories(ParentDirectory(path), dirMode))
+        return MakeError(ErrorCode::kFailed, "the folder of " + path + " could not be made");
+    return {};
+}
+
+Error NothingToChange(const char* what) {
+    return MakeError(ErrorCode::kFailed, what);
 }
 
 }  // namespace
 
-bool RegistryStore::SetValue(RegistryHive hive, const GbkString& key, const GbkString& name,
-                             const GbkString& data) {
+Result<void> RegistryStore::SetValue(RegistryHive hive, const GbkString& key, const GbkString& name,
+                                     const GbkString& data) {
     std::string path = HivePath(hive);
     IniFile ini;
     unsigned mode = hive == RegistryHive::LocalMachine ? 0755 : 0700;
-    if (!LoadForChange(ini, path, true, mode)) return false;
-    return ini.WriteString(SectionFor(key), EntryFor(name), EncodeData(data)) && ini.Save();
+    if (Result<void> loaded = LoadForChange(ini, path, true, mode); !loaded) return loaded;
+    if (!ini.WriteString(SectionFor(key), EntryFor(name), EncodeData(data)))
+        return NothingToChange("a key or name the hive cannot hold");
+    return ini.Save();
 }
 
 std::optional<GbkString> RegistryStore::GetValue(RegistryHive hive, const GbkString& key,
@@ -218,32 +227,36 @@ std::optional<GbkString> RegistryStore::GetValue(RegistryHive hive, const GbkStr
     return DecodeData(*v);
 }
 
-bool RegistryStore::DeleteValue(RegistryHive hive, const GbkString& key, const GbkString& name) {
+Result<void> RegistryStore::DeleteValue(RegistryHive hive, const GbkString& key,
+                                        const GbkString& name) {
     IniFile ini;
-    if (!LoadForChange(ini, HivePath(hive), false, 0)) return false;
-    return ini.DeleteKey(SectionFor(key), EntryFor(name)) && ini.Save();
+    if (Result<void> loaded = LoadForChange(ini, HivePath(hive), false, 0); !loaded) return loaded;
+    if (!ini.DeleteKey(SectionFor(key), EntryFor(name))) return NothingToChange("no such value");
+    return ini.Save();
 }
 
-bool RegistryStore::DeleteKey(RegistryHive hive, const GbkString& key) {
+Result<void> RegistryStore::DeleteKey(RegistryHive hive, const GbkString& key) {
     IniFile ini;
-    if (!LoadForChange(ini, HivePath(hive), false, 0)) return false;
+    if (Result<void> loaded = LoadForChange(ini, HivePath(hive), false, 0); !loaded) return loaded;
     std::string target = Folded(NormalizeKey(key.bytes()));
-    if (target.empty()) return false;  // never the whole hive
+    if (target.empty()) return NothingToChange("the whole hive");  // never deleted
     bool any = false;
     for (const GbkString& section : ini.Sections()) {
         std::string k = Folded(KeyOfSection(section));
         if (k == target || k.rfind(target + "\\", 0) == 0) any = ini.DeleteSection(section) || any;
     }
-    return any && ini.Save();
+    if (!any) return NothingToChange("no such key");
+    return ini.Save();
 }
 
-bool RegistryStore::CreateKey(RegistryHive hive, const GbkString& key) {
+Result<void> RegistryStore::CreateKey(RegistryHive hive, const GbkString& key) {
     std::string path = HivePath(hive);
     IniFile ini;
     unsigned mode = hive == RegistryHive::LocalMachine ? 0755 : 0700;
-    if (!LoadForChange(ini, path, true, mode)) return false;
-    if (ini.HasSection(SectionFor(key))) return true;
-    return ini.AddSection(SectionFor(key)) && ini.Save();
+    if (Result<void> loaded = LoadForChange(ini, path, true, mode); !loaded) return loaded;
+    if (ini.HasSection(SectionFor(key))) return {};
+    if (!ini.AddSection(SectionFor(key))) return NothingToChange("a key the hive cannot hold");
+    return ini.Save();
 }
 
 bool RegistryStore::KeyExists(RegistryHive hive, const GbkString& key) const {
@@ -318,14 +331,17 @@ int RegistryProfile::GetInt(const std::string& section, const std::string& key,
     return static_cast<int>(n);
 }
 
+// A profile value that cannot be stored keeps its old one: the settings of
+// AppProfile are best effort.
 void RegistryProfile::SetString(const std::string& section, const std::string& key,
                                 const GbkString& value) {
-    store_.SetValue(RegistryHive::CurrentUser, KeyFor(section), GbkString::FromUtf8(key), value);
+    static_cast<void>(store_.SetValue(RegistryHive::CurrentUser, KeyFor(section),
+                                      GbkString::FromUtf8(key), value));
 }
 
 void RegistryProfile::SetInt(const std::string& section, const std::string& key, int value) {
-    store_.SetValue(RegistryHive::CurrentUser, KeyFor(section), GbkString::FromUtf8(key),
-                    GbkString(std::to_string(value)));
+    static_cast<void>(store_.SetValue(RegistryHive::CurrentUser, KeyFor(section),
+                                      GbkString::FromUtf8(key), GbkString(std::to_string(value))));
 }
 
 }  // namespace corvane

@@ -17,6 +17,7 @@
 
 #include "platform/app_profile.h"
 #include "platform/gbk_string.h"
+#include "platform/result.h"
 
 namespace corvane {
 
@@ -34,18 +35,21 @@ public:
     // The hive's file.
     std::string HivePath(RegistryHive hive) const;
 
-    // Creates the key (and the folders of the hive file) as needed. False when
-    // the file cannot be written; the hive then keeps its previous content.
-    bool SetValue(RegistryHive hive, const GbkString& key, const GbkString& name,
-                  const GbkString& data);
+    // The changes write the hive through IniFile::Save and fail with its
+    // errors (the hive then keeps its previous content), or with kFailed when
+    // the hive cannot be read, its folder made, or there is nothing to change.
+    //
+    // Creates the key (and the folders of the hive file) as needed.
+    Result<void> SetValue(RegistryHive hive, const GbkString& key, const GbkString& name,
+                          const GbkString& data);
     std::optional<GbkString> GetValue(RegistryHive hive, const GbkString& key,
                                       const GbkString& name) const;
-    // True when the value existed and the hive was written without it.
-    bool DeleteValue(RegistryHive hive, const GbkString& key, const GbkString& name);
-    // Removes the key with its values and all its subkeys; true when the key
+    // Fine when the value existed and the hive was written without it.
+    Result<void> DeleteValue(RegistryHive hive, const GbkString& key, const GbkString& name);
+    // Removes the key with its values and all its subkeys; fine when the key
     // existed and the hive was written without it.
-    bool DeleteKey(RegistryHive hive, const GbkString& key);
-    bool CreateKey(RegistryHive hive, const GbkString& key);
+    Result<void> DeleteKey(RegistryHive hive, const GbkString& key);
+    Result<void> CreateKey(RegistryHive hive, const GbkString& key);
     // A key exists when it was created or has a value, or when a subkey does.
     bool KeyExists(RegistryHive hive, const GbkString& key) const;
     // The names of the key's values ("" for the default value) and of its

@@ -103,21 +103,24 @@ bool CopyNewFile(const std::string& from, const std::string& to) {
     return ok;
 }
 
-TrashResult Failure(std::string error) {
-    TrashResult r;
-    r.error = std::move(error);
-    return r;
+// kSystem with errno where a system call says why, else kFailed.
+Error Failure(std::string detail, int err = 0) {
+    return err ? SystemError(err, std::move(detail))
+               : MakeError(ErrorCode::kFailed, std::move(detail));
 }
 
 }  // namespace
 
-TrashResult MoveToTrash(const std::string& pathIn, const std::string& dataHome) {
+Result<std::string> MoveToTrash(const std::string& pathIn, const std::string& dataHome) {
     if (pathIn.empty()) return Failure("no file named");
     std::error_code ec;
     const std::string path = std::filesystem::absolute(pathIn, ec).lexically_normal().string();
     if (ec) return Failure("“" + pathIn + "”: " + ec.message());
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return Failure("“" + path + "”: " + std::strerror(errno));
+    if (::lstat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        return Failure("“" + path + "”: " + std::strerror(err), err);
+    }
     if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
         return Failure("“" + path + "” is not a file");
 
@@ -139,7 +142,8 @@ TrashResult MoveToTrash(const std::string& pathIn, const std::string& dataHome) 
         int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            return Failure("“" + infoPath + "”: " + std::strerror(errno));
+            const int err = errno;
+            return Failure("“" + infoPath + "”: " + std::strerror(err), err);
         }
         const bool written = WriteAll(fd, info);
         if (::close(fd) != 0 || !written) {
@@ -152,21 +156,22 @@ TrashResult MoveToTrash(const std::string& pathIn, const std::string& dataHome) 
             continue;
         }
         if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return TrashResult{true, target, {}};
+            return target;
         int error = errno;
         if (error == EINVAL || error == ENOSYS) {
             // A file system without RENAME_NOREPLACE; the target was checked above.
-            if (::rename(path.c_str(), target.c_str()) == 0) return TrashResult{true, target, {}};
+            if (::rename(path.c_str(), target.c_str()) == 0) return target;
             error = errno;
         }
         if (error == EXDEV && S_ISREG(st.st_mode) && CopyNewFile(path, target)) {
-            if (::unlink(path.c_str()) == 0) return TrashResult{true, target, {}};
+            if (::unlink(path.c_str()) == 0) return target;
             error = errno;
             ::unlink(target.c_str());
         }
         ::unlink(infoPath.c_str());
         if (error == EEXIST) continue;
-        return Failure("“" + path + "” cannot be moved to the trash: " + std::strerror(error));
+        return Failure("“" + path + "” cannot be moved to the trash: " + std::strerror(error),
+                       error);
     }
     return Failure("no free name in the trash for “" + name + "”");
 }

@@ -7,19 +7,17 @@
 
 #include <string>
 
+#include "platform/result.h"
+
 namespace corvane {
 
-struct TrashResult {
-    bool ok = false;
-    // The file's path inside Trash/files/ on success.
-    std::string trashedPath;
-    std::string error;  // readable, on failure
-};
-
 // Moves the regular file (or symbolic link) at `path` to the trash of
-// `dataHome` (empty: XdgDataHome()). The name in the trash is the file's own
-// name, made unique with ".2", ".3", ... before its extension. On failure the
-// file stays where it was and no .trashinfo file is left.
-TrashResult MoveToTrash(const std::string& path, const std::string& dataHome = std::string());
+// `dataHome` (empty: XdgDataHome()) and answers its path inside Trash/files/.
+// The name in the trash is the file's own name, made unique with ".2", ".3",
+// ... before its extension. On failure (kSystem with errno where a system
+// call says why, else kFailed) the file stays where it was and no .trashinfo
+// file is left.
+Result<std::string> MoveToTrash(const std::string& path,
+                                const std::string& dataHome = std::string());
 
 }  // namespace corvane

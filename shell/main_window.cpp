@@ -1274,7 +1274,7 @@ void MainWindow::SaveSettingsOnDestroy() {
         write(kHeightKey, h);
         write(kStateKey, windowStateNumber);
         MakeDirectories(ParentDirectory(state_.settingsPath.toStdString()));
-        ini.Save();
+        static_cast<void>(ini.Save());  // a settings file that cannot be written keeps the old one
     }
     if (state_.database.open) CloseCompanionDatabase();
 }
@@ -1385,7 +1385,7 @@ void MainWindow::CopyCompanionDatabaseOnSaveAs(const QString& oldPath, const QSt
     if (to != from && QFileInfo::exists(to)) {
         database_->CloseFile(to);
         // Into the trash, not deleted: the user can still get it back.
-        MoveToTrash(to.toStdString(), options_.dataHome.toStdString());
+        static_cast<void>(MoveToTrash(to.toStdString(), options_.dataHome.toStdString()));
     }
     if (to != from) database_->CopyTo(from, to);
 }

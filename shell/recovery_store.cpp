@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
 
@@ -88,8 +89,8 @@ bool RecoveryStore::Write(const std::function<bool(const QString&)>& write,
     QFile::setPermissions(copy, kOwnerOnly);
     const QString notePath = BasePath(id_) + QStringLiteral(".txt");
     const QByteArray note = documentPath.toUtf8() + '\n';
-    if (!WriteFileAtomically(notePath.toStdString(),
-                             std::string_view(note.constData(), note.size())))
+    if (!ReplaceFile(notePath.toStdString(), note.constData(),
+                     static_cast<std::size_t>(note.size())))
         return true;  // the copy is there; only its description is missing
     QFile::setPermissions(notePath, kOwnerOnly);
     return true;
@@ -140,14 +141,14 @@ QString RecoveryStore::Adopt(Leftover& leftover) {
 }
 
 void RecoveryStore::Discard(Leftover& leftover, const QString& dataHome) {
-    if (!MoveToTrash(leftover.copyPath.toStdString(), dataHome.toStdString()).ok)
+    if (!MoveToTrash(leftover.copyPath.toStdString(), dataHome.toStdString()))
         QFile::remove(leftover.copyPath);
     RemoveSideFiles(leftover.copyPath);
     leftover.lock.reset();
 }
 
 void RecoveryStore::DiscardOwn(const QString& dataHome) {
-    if (HasCopy() && !MoveToTrash(CopyPath().toStdString(), dataHome.toStdString()).ok)
+    if (HasCopy() && !MoveToTrash(CopyPath().toStdString(), dataHome.toStdString()))
         QFile::remove(CopyPath());
     Remove();
 }

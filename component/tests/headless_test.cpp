@@ -274,7 +274,7 @@ TEST_F(HeadlessConversionTest, AConversionNeverWritesOverItsOwnDocument) {
     EXPECT_EQ(ReadBytes(doc), before);
 
     // An output folder that cannot be made: nothing is opened or written.
-    ASSERT_TRUE(WriteFileAtomically(Path("plain-file"), "x"));
+    ASSERT_TRUE(ReplaceFile(Path("plain-file"), "x"));
     RunOutput folder = RunHeadlessWith(
         {"--headless", "--convert-to", "txt", "--outdir", Path("plain-file/sub"), doc});
     EXPECT_EQ(folder.status, 1);

@@ -41,7 +41,7 @@ TEST(ImportHeadlessTest, GbkUtf8AndUtf16TextFilesConvertToVwd) {
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
         const std::string path = dir.path() + "/" + f.name;
-        ASSERT_TRUE(WriteFileAtomically(path, f.bytes));
+        ASSERT_TRUE(ReplaceFile(path, f.bytes));
         RunOutput convert =
             RunHeadlessWith({"--headless", "--convert-to", "vwd", "--outdir", dir.path(), path});
         ASSERT_EQ(convert.status, 0) << convert.err;

@@ -92,7 +92,7 @@ protected:
         }
         fs::copy_file(Path("http/two.vwd"), Path("ftp/two.vwd"));
         // A plain-text file (GBK, as the system writes text) on both servers.
-        WriteFileAtomically(Path("http/notes.txt"), NotesText());
+        EXPECT_TRUE(ReplaceFile(Path("http/notes.txt"), NotesText()));
         fs::copy_file(Path("http/notes.txt"), Path("ftp/notes.txt"));
 
         http_ = StartHttpServer(Path("http"), Path("http.log")).release();
@@ -278,7 +278,7 @@ TEST_F(NetworkDocumentTest, NewDocumentGoesUpFromATemporaryCopy) {
 
 TEST_F(NetworkDocumentTest, OpenedDocumentIsSavedThenReplacesTheRemoteFile) {
     const QString path = OpenLocalThreeSheets();
-    WriteFileAtomically(Path("ftp/docs/three.vwd"), "an older upload");
+    EXPECT_TRUE(ReplaceFile(Path("ftp/docs/three.vwd"), "an older upload"));
     component->GetInterface<IWorkSheete>().InsertWorksheet(PlaceAtEnd);
     ASSERT_TRUE(component->SaveToFtp(QString::fromStdString(ftp_->HostAndPort()), kUser, kPassword,
                                      QStringLiteral("/docs/three.vwd")))

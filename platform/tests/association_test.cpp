@@ -31,7 +31,7 @@ TEST(FileAssociation, UnwritableClassesRootReadsBackEmpty) {
     ScopedTempDirectory root("corvane-assoc");
     // The hive's folder cannot be made: a file stands where it should be.
     std::string blocker = JoinPath(root.path(), "blocked");
-    ASSERT_TRUE(WriteFileAtomically(blocker, "x"));
+    ASSERT_TRUE(ReplaceFile(blocker, "x"));
     RegistryStore store(JoinPath(blocker, "registry"), JoinPath(root.path(), "hklm"));
     EXPECT_FALSE(WriteFileAssociation(store, "corvane", "/opt/corvane/corvane", {}));
     EXPECT_EQ(ReadBackOpenCommand(store, "corvane"), GbkString());

@@ -162,11 +162,11 @@ protected:
         for (const char* d : {"http", "http/sub dir", "ftp", "ftp/docs", "ftp/sub", "ftp-norename",
                               "ftp-breaking", "tmp"})
             MakeDirectories(JoinPath(base, d));
-        WriteFileAtomically(JoinPath(base, "http/note.txt"), BinaryContent(300000, 1));
-        WriteFileAtomically(JoinPath(base, "http/sub dir/工作表.vwd"), BinaryContent(777, 2));
-        WriteFileAtomically(JoinPath(base, "http/README"), "no extension\n");
-        WriteFileAtomically(JoinPath(base, "ftp/doc.vwd"), BinaryContent(100000, 3));
-        WriteFileAtomically(JoinPath(base, "ftp/sub/工作表 1.txt"), BinaryContent(5000, 4));
+        EXPECT_TRUE(ReplaceFile(JoinPath(base, "http/note.txt"), BinaryContent(300000, 1)));
+        EXPECT_TRUE(ReplaceFile(JoinPath(base, "http/sub dir/工作表.vwd"), BinaryContent(777, 2)));
+        EXPECT_TRUE(ReplaceFile(JoinPath(base, "http/README"), "no extension\n"));
+        EXPECT_TRUE(ReplaceFile(JoinPath(base, "ftp/doc.vwd"), BinaryContent(100000, 3)));
+        EXPECT_TRUE(ReplaceFile(JoinPath(base, "ftp/sub/工作表 1.txt"), BinaryContent(5000, 4)));
 
         // Downloads land in a folder of our own, so "no file left" can be seen.
         if (const char* t = std::getenv("TMPDIR")) savedTmpdir_ = new std::string(t);
@@ -494,7 +494,7 @@ TEST_F(NetTest, UploadArrivesByteForByte) {
     REQUIRE_SERVER(ftp_);
     const std::string local = Path("upload-source.vwd");
     const std::string content = BinaryContent(200000, 5);
-    ASSERT_TRUE(WriteFileAtomically(local, content));
+    ASSERT_TRUE(ReplaceFile(local, content));
     const struct {
         std::string server;
         const char* remote;
@@ -526,7 +526,7 @@ TEST_F(NetTest, UploadReplacesAnExistingFile) {
     REQUIRE_SERVER(odd_);
     const std::string local = Path("replacement.vwd");
     const std::string content = "short\r\nnew\n";  // shorter than the old file
-    ASSERT_TRUE(WriteFileAtomically(local, content));
+    ASSERT_TRUE(ReplaceFile(local, content));
     const struct {
         int port;
         const char* root;
@@ -539,7 +539,7 @@ TEST_F(NetTest, UploadReplacesAnExistingFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.root);
         const std::string old = JoinPath(Path(c.root), "report.vwd");
-        ASSERT_TRUE(WriteFileAtomically(old, BinaryContent(300000, 6)));
+        ASSERT_TRUE(ReplaceFile(old, BinaryContent(300000, 6)));
         UploadResult r = FtpUpload("127.0.0.1:" + std::to_string(c.port), kFtpUser, kFtpPassword,
                                    local, "report.vwd");
         ASSERT_TRUE(r.ok) << r.error;
@@ -554,9 +554,9 @@ TEST_F(NetTest, BrokenOffUploadLeavesTheOldFileIntact) {
     REQUIRE_SERVER(odd_);
     const std::string local = Path("large-upload.vwd");
     // Far more than socket buffers hold, so the break hits mid-transfer.
-    ASSERT_TRUE(WriteFileAtomically(local, BinaryContent(32 << 20, 7)));
+    ASSERT_TRUE(ReplaceFile(local, BinaryContent(32 << 20, 7)));
     const std::string old = Path("ftp-breaking/report.vwd");
-    ASSERT_TRUE(WriteFileAtomically(old, "old content"));
+    ASSERT_TRUE(ReplaceFile(old, "old content"));
     UploadResult r = FtpUpload("127.0.0.1:" + std::to_string(breakingPort_), kFtpUser, kFtpPassword,
                                local, "report.vwd");
     EXPECT_FALSE(r.ok);
@@ -570,9 +570,9 @@ TEST_F(NetTest, BrokenOffUploadLeavesTheOldFileIntact) {
 TEST_F(NetTest, FailedUploadSaysWhyAndLeavesTheOldFile) {
     REQUIRE_SERVER(ftp_);
     const std::string local = Path("upload-small.vwd");
-    ASSERT_TRUE(WriteFileAtomically(local, "new content"));
+    ASSERT_TRUE(ReplaceFile(local, "new content"));
     const std::string old = Path("ftp/keep.vwd");
-    ASSERT_TRUE(WriteFileAtomically(old, "old content"));
+    ASSERT_TRUE(ReplaceFile(old, "old content"));
     const std::string closed = "127.0.0.1:" + std::to_string(FreePort());
     const struct {
         std::string server;

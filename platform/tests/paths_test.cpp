@@ -79,7 +79,7 @@ TEST(Paths, FilesBesideAnUnwritableProgramRedirectToTheUserFolders) {
     EXPECT_EQ(before.writePath, userSettings);
     // Once the user copy exists, reads look there first.
     ASSERT_TRUE(MakeDirectories(ParentDirectory(userSettings)));
-    ASSERT_TRUE(WriteFileAtomically(userSettings, "[Corvane]\r\n"));
+    ASSERT_TRUE(ReplaceFile(userSettings, "[Corvane]\r\n"));
     EXPECT_EQ(files.Settings("配置项.ini").readPath, userSettings);
     EXPECT_EQ(files.Data("MenuData.ini").writePath,
               JoinPath(root.path(), "data/corvane/MenuData.ini"));
@@ -89,10 +89,10 @@ TEST(Paths, AtomicWriteKeepsModeAndFollowsLinks) {
     ScopedTempDirectory root("corvane-paths");
     std::string target = JoinPath(root.path(), "target.ini");
     std::string link = JoinPath(root.path(), "link.ini");
-    ASSERT_TRUE(WriteFileAtomically(target, "old"));
+    ASSERT_TRUE(ReplaceFile(target, "old"));
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(WriteFileAtomically(link, "new"));
+    ASSERT_TRUE(ReplaceFile(link, "new"));
     EXPECT_EQ(ReadWholeFile(target, 100), "new");
     struct stat st;
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
@@ -100,7 +100,7 @@ TEST(Paths, AtomicWriteKeepsModeAndFollowsLinks) {
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_FALSE(ReadWholeFile(target, 2).has_value());  // over the limit
-    EXPECT_FALSE(WriteFileAtomically(JoinPath(root.path(), "no/such/dir/x"), "x"));
+    EXPECT_FALSE(ReplaceFile(JoinPath(root.path(), "no/such/dir/x"), "x"));
 }
 
 }  // namespace

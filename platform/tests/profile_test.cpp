@@ -18,7 +18,7 @@ class IniFileTest : public ::testing::Test {
 protected:
     std::string File(const std::string& name, const std::string& content) {
         std::string path = JoinPath(dir_.path(), name);
-        EXPECT_TRUE(WriteFileAtomically(path, content));
+        EXPECT_TRUE(ReplaceFile(path, content));
         return path;
     }
     std::string Read(const std::string& path) {

@@ -106,8 +106,8 @@ TEST_F(RegistryTest, ProfileLivesUnderSoftwareCorvane) {
               Gbk("-12"));
     // Text that is not a whole number reads as the fallback.
     for (const char* bad : {"12abc", "", "99999999999", "1.5"}) {
-        store_.SetValue(RegistryHive::CurrentUser, Gbk("Software\\Corvane\\Settings"),
-                        Gbk("MoveStep"), Gbk(bad));
+        ASSERT_TRUE(store_.SetValue(RegistryHive::CurrentUser, Gbk("Software\\Corvane\\Settings"),
+                                    Gbk("MoveStep"), Gbk(bad)));
         EXPECT_EQ(profile.GetInt("Settings", "MoveStep", 2), 2) << bad;
     }
 }

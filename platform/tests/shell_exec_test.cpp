@@ -89,9 +89,8 @@ TEST(OpenWithSystem, HandsThePathToXdgOpenAsOneArgument) {
     ScopedTempDirectory dir("corvane-open");
     std::string out = JoinPath(dir.path(), "opened");
     std::string script = JoinPath(dir.path(), "xdg-open");
-    ASSERT_TRUE(WriteFileAtomically(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + out +
-                                                ".part\" && mv \"" + out + ".part\" \"" + out +
-                                                "\"\n"));
+    ASSERT_TRUE(ReplaceFile(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + out +
+                                        ".part\" && mv \"" + out + ".part\" \"" + out + "\"\n"));
     ASSERT_EQ(chmod(script.c_str(), 0755), 0);
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);

@@ -22,13 +22,13 @@ TEST(Trash, MovesTheFileAndDescribesWhereItCameFrom) {
     const std::string folder = root.path() + "/数据 库";
     ASSERT_TRUE(MakeDirectories(folder));
     const std::string file = folder + "/旧.vdb";
-    ASSERT_TRUE(WriteFileAtomically(file, "old records"));
+    ASSERT_TRUE(ReplaceFile(file, "old records"));
 
-    TrashResult result = MoveToTrash(file, data);
-    ASSERT_TRUE(result.ok) << result.error;
+    Result<std::string> result = MoveToTrash(file, data);
+    ASSERT_TRUE(result.ok()) << result.error().detail;
     EXPECT_FALSE(FileExists(file));
-    EXPECT_EQ(result.trashedPath, data + "/Trash/files/旧.vdb");
-    EXPECT_EQ(ReadWholeFile(result.trashedPath, 100).value_or(""), "old records");
+    EXPECT_EQ(*result, data + "/Trash/files/旧.vdb");
+    EXPECT_EQ(ReadWholeFile(*result, 100).value_or(""), "old records");
 
     const std::string info = Info(data, "旧.vdb");
     ASSERT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u) << info;
@@ -54,18 +54,18 @@ TEST(Trash, SecondFileOfTheSameNameGetsItsOwnNameAndStrayFilesAreKept) {
     ScopedTempDirectory root("trash-test");
     const std::string data = root.path() + "/data";
     const std::string file = root.path() + "/a.vdb";
-    ASSERT_TRUE(WriteFileAtomically(file, "first"));
-    ASSERT_TRUE(MoveToTrash(file, data).ok);
+    ASSERT_TRUE(ReplaceFile(file, "first"));
+    ASSERT_TRUE(MoveToTrash(file, data).ok());
     // A file in Trash/files without its .trashinfo must not be overwritten.
-    ASSERT_TRUE(WriteFileAtomically(data + "/Trash/files/a.2.vdb", "stray"));
+    ASSERT_TRUE(ReplaceFile(data + "/Trash/files/a.2.vdb", "stray"));
 
-    ASSERT_TRUE(WriteFileAtomically(file, "second"));
-    TrashResult second = MoveToTrash(file, data);
-    ASSERT_TRUE(second.ok) << second.error;
-    EXPECT_EQ(second.trashedPath, data + "/Trash/files/a.3.vdb");
+    ASSERT_TRUE(ReplaceFile(file, "second"));
+    Result<std::string> second = MoveToTrash(file, data);
+    ASSERT_TRUE(second.ok()) << second.error().detail;
+    EXPECT_EQ(*second, data + "/Trash/files/a.3.vdb");
     EXPECT_EQ(ReadWholeFile(data + "/Trash/files/a.vdb", 100).value_or(""), "first");
     EXPECT_EQ(ReadWholeFile(data + "/Trash/files/a.2.vdb", 100).value_or(""), "stray");
-    EXPECT_EQ(ReadWholeFile(second.trashedPath, 100).value_or(""), "second");
+    EXPECT_EQ(ReadWholeFile(*second, 100).value_or(""), "second");
     EXPECT_TRUE(Info(data, "a.2.vdb").empty());
     EXPECT_FALSE(Info(data, "a.3.vdb").empty());
 }
@@ -74,17 +74,17 @@ TEST(Trash, FailuresLeaveTheFileAndNoInfo) {
     ScopedTempDirectory root("trash-test");
     const std::string data = root.path() + "/data";
     // Missing file, and a directory.
-    EXPECT_FALSE(MoveToTrash(root.path() + "/missing.vdb", data).ok);
-    EXPECT_FALSE(MoveToTrash(root.path(), data).ok);
-    EXPECT_FALSE(MoveToTrash("", data).ok);
+    EXPECT_FALSE(MoveToTrash(root.path() + "/missing.vdb", data).ok());
+    EXPECT_FALSE(MoveToTrash(root.path(), data).ok());
+    EXPECT_FALSE(MoveToTrash("", data).ok());
 
     // A trash that cannot be made (something else stands at its place).
     const std::string file = root.path() + "/b.vdb";
-    ASSERT_TRUE(WriteFileAtomically(file, "kept"));
+    ASSERT_TRUE(ReplaceFile(file, "kept"));
     const std::string blocked = root.path() + "/blocked";
     ASSERT_TRUE(MakeDirectories(blocked));
-    ASSERT_TRUE(WriteFileAtomically(blocked + "/Trash", "not a folder"));
-    EXPECT_FALSE(MoveToTrash(file, blocked).ok);
+    ASSERT_TRUE(ReplaceFile(blocked + "/Trash", "not a folder"));
+    EXPECT_FALSE(MoveToTrash(file, blocked).ok());
     EXPECT_EQ(ReadWholeFile(file, 100).value_or(""), "kept");
 }
 
@@ -95,12 +95,12 @@ TEST(Trash, FileThatCannotBeMovedStaysWithoutInfo) {
     const std::string locked = root.path() + "/locked";
     ASSERT_TRUE(MakeDirectories(locked));
     const std::string lockedFile = locked + "/b.vdb";
-    ASSERT_TRUE(WriteFileAtomically(lockedFile, "kept"));
+    ASSERT_TRUE(ReplaceFile(lockedFile, "kept"));
     chmod(locked.c_str(), 0555);
-    TrashResult result = MoveToTrash(lockedFile, data);
+    Result<std::string> result = MoveToTrash(lockedFile, data);
     chmod(locked.c_str(), 0755);
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.empty());
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().detail.empty());
     EXPECT_EQ(ReadWholeFile(lockedFile, 100).value_or(""), "kept");
     EXPECT_TRUE(Info(data, "b.vdb").empty());
 }

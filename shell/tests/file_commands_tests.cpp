@@ -141,8 +141,8 @@ TEST_F(ShellTest, FailedSaveAsWarnsAndKeepsTheOldName) {
 TEST_F(ShellTest, SaveAsOntoANameWithADatabaseMovesThatDatabaseToTheTrash) {
     const QString a = MakeDocumentFile("a.vwd");
     const std::string root = root_.path();
-    ASSERT_TRUE(WriteFileAtomically(root + "/b.vdb", "stale database"));
-    ASSERT_TRUE(WriteFileAtomically(root + "/c.vdb", "kept database"));
+    ASSERT_TRUE(ReplaceFile(root + "/b.vdb", "stale database"));
+    ASSERT_TRUE(ReplaceFile(root + "/c.vdb", "kept database"));
     MainWindow& w = Start({a});
 
     chosenFiles_.push_back(QString::fromStdString(root + "/b.vwd"));

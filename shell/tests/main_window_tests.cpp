@@ -456,7 +456,7 @@ TEST_F(ShellTest, AssociationIsWrittenAndReadBack) {
 TEST_F(ShellTest, AssociationThatCannotBeWrittenWarnsAndStartsAnyway) {
     // The registry root is a file, so no hive can be written under it.
     const QString blocked = QString::fromStdString(root_.path()) + "/blocked";
-    ASSERT_TRUE(WriteFileAtomically(blocked.toStdString(), "x"));
+    ASSERT_TRUE(ReplaceFile(blocked.toStdString(), "x"));
     ShellOptions options = Options();
     options.registryRoot = blocked;
     window_ = std::make_unique<MainWindow>(state_, options);

@@ -54,7 +54,7 @@ protected:
 
     void WriteSettings(const std::string& utf8Content) {
         const GbkString gbk = GbkString::FromUtf8(utf8Content);
-        ASSERT_TRUE(WriteFileAtomically(SettingsPath(), gbk.bytes()));
+        ASSERT_TRUE(ReplaceFile(SettingsPath(), gbk.bytes()));
     }
 
     std::string ReadSettings() const {
@@ -65,7 +65,7 @@ protected:
     // A document file under the root with plain text content.
     QString MakeTextFile(const std::string& name, const std::string& text = "正文") {
         const std::string path = root_.path() + "/" + name;
-        EXPECT_TRUE(WriteFileAtomically(path, GbkString::FromUtf8(text).bytes()));
+        EXPECT_TRUE(ReplaceFile(path, GbkString::FromUtf8(text).bytes()));
         return QString::fromStdString(path);
     }
 

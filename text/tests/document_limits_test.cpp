@@ -47,7 +47,7 @@ protected:
 
     std::string File(const std::string& name, const std::string& bytes) {
         const std::string path = dir_.path() + "/" + name;
-        EXPECT_TRUE(WriteFileAtomically(path, bytes));
+        EXPECT_TRUE(ReplaceFile(path, bytes));
         return path;
     }
     CTextObj& Body() { return *dynamic_cast<CTextObj*>(doc_.GetWorkForm(0)->GetBodyText(0)); }

@@ -160,9 +160,9 @@ void BM_Load(benchmark::State& state) {
         state.PauseTiming();
         auto doc = std::make_unique<CVorelData>(f.services);
         state.ResumeTiming();
-        NativeResult r = ReadNativeBytes(*doc, f.bytes, GbkString(), false, f.services);
-        if (!r.ok) {
-            state.SkipWithError(r.detail.c_str());
+        Result<void> r = ReadNativeBytes(*doc, f.bytes, GbkString(), false, f.services);
+        if (!r.ok()) {
+            state.SkipWithError(r.error().detail.c_str());
             break;
         }
         benchmark::DoNotOptimize(doc->WorkFormCount());

@@ -65,10 +65,10 @@ ComponentPrivate::ComponentPrivate(DocumentComponent* control)
     InstallEngineReaders(opener, Services());
     opener.SetDownloadProgress(DownloadProgressDialogs(control));
     writer = [this](const std::string& path) {
-        NativeResult result = WriteNative(document, path);
-        if (result.ok) return true;
-        pendingError = ToQString(result.message);
-        Tell(result.message, result.icon);
+        Result<void> written = WriteNative(document, path);
+        if (written) return true;
+        pendingError = ToQString(written.error().message);
+        Tell(written.error().message, written.error().icon);
         return false;
     };
 }
@@ -278,17 +278,18 @@ bool DocumentComponent::OpenDocument(const QString& pathIn, const QString& passw
     // Web and FTP addresses are downloaded by the opener; an FTP address
     // without a login of its own uses the control's FTP settings, which are
     // empty (anonymous) outside SaveToFtp.
-    OpenResult result =
-        d_->opener.Open(d_->document, path.toStdString(), ToGbk(password), askForPassword,
-                        FtpCredentials{d_->ftpUser.toStdString(), d_->ftpPassword.toStdString()});
-    if (!result.error.empty()) {
-        d_->pendingError = ToQString(result.error);
-        d_->Tell(result.error, result.icon);
-    }
-    if (!result.ok) {
+    bool readerRan = false;
+    Result<void> result = d_->opener.Open(
+        d_->document, path.toStdString(), ToGbk(password), askForPassword,
+        FtpCredentials{d_->ftpUser.toStdString(), d_->ftpPassword.toStdString()}, &readerRan);
+    if (!result) {
+        if (const Error& error = result.error(); !error.message.empty()) {
+            d_->pendingError = ToQString(error.message);
+            d_->Tell(error.message, error.icon);
+        }
         // A failed native read leaves a new document: the views follow it.
         // A failed download never touched the document, so its views stay.
-        if (result.readerRan) {
+        if (readerRan) {
             d_->frame->RebuildViews();
             d_->RefreshFrame();
         }
@@ -303,12 +304,12 @@ bool DocumentComponent::OpenDocument(const QString& pathIn, const QString& passw
 
 bool DocumentComponent::SaveDocument(const QString& path) {
     d_->pendingError.clear();
-    NativeResult result = ::corvane::SaveDocument(d_->document, path.toStdString(), d_->Services());
-    if (!result.ok && !result.message.empty()) {
-        d_->pendingError = ToQString(result.message);
-        d_->Tell(result.message, result.icon);
+    Result<void> saved = ::corvane::SaveDocument(d_->document, path.toStdString(), d_->Services());
+    if (!saved && !saved.error().message.empty()) {
+        d_->pendingError = ToQString(saved.error().message);
+        d_->Tell(saved.error().message, saved.error().icon);
     }
-    return result.ok;
+    return saved.ok();
 }
 
 bool DocumentComponent::SaveDocumentCopy(const QString& pathIn) {
@@ -357,11 +358,12 @@ bool DocumentComponent::SaveToFtp(const QString& server, const QString& user,
     if (useTemporary) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        NativeResult written = WriteNative(d->document, temporary);
-        if (!written.ok) {
+        Result<void> written = WriteNative(d->document, temporary);
+        if (!written) {
             std::filesystem::remove(temporary, ignored);
-            d->pendingError = ToQString(written.message);
-            if (!written.message.empty()) d->Tell(written.message, written.icon);
+            const Error& error = written.error();
+            d->pendingError = ToQString(error.message);
+            if (!error.message.empty()) d->Tell(error.message, error.icon);
             return false;
         }
         local = temporary;
@@ -374,16 +376,16 @@ bool DocumentComponent::SaveToFtp(const QString& server, const QString& user,
     // The upload goes under a temporary remote name and is renamed over the
     // old file, so the old remote file is never deleted before the new one
     // has arrived whole.
-    UploadResult upload = FtpUpload(server.toStdString(), user.toStdString(),
-                                    password.toStdString(), local, remoteName.toStdString());
+    Result<UploadMode> upload = FtpUpload(server.toStdString(), user.toStdString(),
+                                          password.toStdString(), local, remoteName.toStdString());
     if (useTemporary) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         if (ownPath == temporary) d->document.SetPath(std::string());
     }
-    if (!upload.ok) {
+    if (!upload) {
         // The error text never carries the password (platform/net.h).
-        GbkString message = GbkString::FromUtf8(upload.error);
+        GbkString message = upload.error().message;
         if (message.empty()) message = Gbk("上传失败。");
         d->pendingError = ToQString(message);
         d->Tell(message, MsgIcon::Error);

@@ -20,6 +20,14 @@ GbkString Quoted(const char* before, const std::string& path, const char* after)
     return Gbk(before) + GbkString::FromUtf8(path) + Gbk(after);
 }
 
+// The opener's own failures show in an error box.
+Error OpenError(ErrorCode code, GbkString message, int messageId = 0) {
+    Error error = MakeError(code, {}, std::move(message));
+    error.messageId = messageId;
+    error.icon = MsgIcon::Error;
+    return error;
+}
+
 }  // namespace
 
 std::string LowerExtension(const std::string& path) {
@@ -54,8 +62,10 @@ bool DocumentOpener::IsKnownExtension(const std::string& ext) {
            ext == "vrl" || ext == "vwd";
 }
 
-OpenResult DocumentOpener::Open(CVorelData& doc, const std::string& path, const GbkString& password,
-                                bool askForPassword, const FtpCredentials& ftpLogin) const {
+Result<void> DocumentOpener::Open(CVorelData& doc, const std::string& path,
+                                  const GbkString& password, bool askForPassword,
+                                  const FtpCredentials& ftpLogin, bool* readerRan) const {
+    if (readerRan) *readerRan = false;
     if (ClassifyAddress(path) != AddressKind::kLocal) {
         const OpenLimits limits = ReadOpenLimits(profile_);
         DownloadOptions options;
@@ -63,44 +73,41 @@ OpenResult DocumentOpener::Open(CVorelData& doc, const std::string& path, const 
         options.minBytesPerSecond = limits.minDownloadBytesPerSecond;
         options.minRateSeconds = limits.minDownloadRateSeconds;
         if (progress_) options.progress = progress_(AddressForDisplay(path));
-        DownloadResult download = DownloadToTempFile(path, ftpLogin, options);
+        Result<std::string> download = DownloadToTempFile(path, ftpLogin, options);
         options.progress = nullptr;  // a progress dialog goes with the download
-        if (!download.ok) {
-            OpenResult failed;
-            switch (download.failure) {
-                case NetFailure::kCancelled:
-                    failed.code = ErrorCode::kCancelled;  // the user knows
-                    return failed;
-                case NetFailure::kTooLarge:
-                    failed.code = ErrorCode::kTooLarge;
-                    failed.error = ResString(kMsgTooLarge);
-                    return failed;
-                case NetFailure::kTooSlow:
-                    failed.code = ErrorCode::kTooSlow;
+        if (!download) {
+            Error& failed = download.error();
+            switch (failed.code) {
+                case ErrorCode::kCancelled:
+                    return MakeError(ErrorCode::kCancelled, failed.detail);  // the user knows
+                case ErrorCode::kTooLarge:
+                    return OpenError(ErrorCode::kTooLarge, ResString(kMsgTooLarge), kMsgTooLarge);
+                case ErrorCode::kTooSlow:
                     break;
                 default:
+                    // A bad address, a server's refusal or a local file: a network failure.
                     failed.code = ErrorCode::kNetwork;
                     break;
             }
-            failed.error = GbkString::FromUtf8(download.error);
-            if (failed.error.empty()) failed.error = Quoted("不能下载“", path, "”。");
-            return failed;
+            if (failed.message.empty()) failed.message = Quoted("不能下载“", path, "”。");
+            failed.icon = MsgIcon::Error;
+            return std::move(failed);
         }
         // The download keeps the address's extension, so it dispatches as the
         // address would; the file goes when this scope ends, however it ends.
-        ScopedTempFile local(download.localPath);
-        return Open(doc, local.path(), password, askForPassword);
+        ScopedTempFile local(std::move(*download));
+        return Open(doc, local.path(), password, askForPassword, {}, readerRan);
     }
     std::string ext = LowerExtension(path);
     // An unknown extension fails without a message of its own.
-    if (!IsKnownExtension(ext)) return {false, GbkString()};
+    if (!IsKnownExtension(ext)) return OpenError(ErrorCode::kFailed, GbkString());
     auto it = readers_.find(ext);
-    if (it == readers_.end()) {
-        return {false, Quoted("不能打开文件“", path, "”：尚不能读取这种格式的文件。")};
-    }
-    OpenResult result = it->second(doc, path, password, askForPassword);
-    result.readerRan = true;
-    if (result.ok && ext != "vrl" && ext != "vwd") doc.SetImported(true);
+    if (it == readers_.end())
+        return OpenError(ErrorCode::kFailed,
+                         Quoted("不能打开文件“", path, "”：尚不能读取这种格式的文件。"));
+    if (readerRan) *readerRan = true;
+    Result<void> result = it->second(doc, path, password, askForPassword);
+    if (result && ext != "vrl" && ext != "vwd") doc.SetImported(true);
     return result;
 }
 
@@ -120,37 +127,34 @@ void InstallEngineReaders(DocumentOpener& opener, EngineServices services) {
     opener.SetProfile(services.profile);
     DocumentReader native = [services](CVorelData& doc, const std::string& path,
                                        const GbkString& password, bool ask) {
-        NativeResult result = OpenNative(doc, path, password, ask, services);
+        Result<void> result = OpenNative(doc, path, password, ask, services);
         // Rows are laid out again with this machine's fonts.
-        if (result.ok) LayoutDocumentTexts(doc);
-        OpenResult out{result.ok, result.message, result.icon};
-        out.code = result.code;
-        return out;
+        if (result) LayoutDocumentTexts(doc);
+        return result;
     };
     opener.SetReader("vwd", native);
     opener.SetReader("vrl", native);
-    opener.SetReader(
-        "txt", [services](CVorelData& doc, const std::string& path, const GbkString&, bool) {
-            // Refused before the importer reads anything: not a regular file (a
-            // FIFO would block), or more than the importer or the setting allows.
-            Result<ReadOnlyFile> file = ReadOnlyFile::Open(path);
-            const std::uint64_t limit =
-                std::min<std::uint64_t>(MaxDocumentBytes(services.profile), kMaxTextImportBytes);
-            if (!file || file->size() > limit) {
-                OpenResult refused;
-                refused.code = file ? ErrorCode::kTooLarge : file.error().code;
-                refused.error = ResString(file ? kMsgTooLarge : kMsgCannotOpenText);
-                return refused;
-            }
-            TextImportResult result = ImportText(doc, path);
-            return OpenResult{result.ok, result.message, result.icon};
-        });
-}
-
-bool WriteNativeFile(const CVorelData& doc, const std::string& path, GbkString& error) {
-    NativeResult result = WriteNative(doc, path);
-    error = result.ok ? GbkString() : result.message;
-    return result.ok;
+    opener.SetReader("txt", [services](CVorelData& doc, const std::string& path, const GbkString&,
+                                       bool) {
+        // Refused before the importer reads anything: not a regular file (a
+        // FIFO would block), or more than the importer or the setting allows.
+        Result<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+        const std::uint64_t limit =
+            std::min<std::uint64_t>(MaxDocumentBytes(services.profile), kMaxTextImportBytes);
+        if (!file) {
+            Error refused = std::move(file.error());
+            refused.message = ResString(kMsgCannotOpenText);
+            refused.messageId = kMsgCannotOpenText;
+            refused.icon = MsgIcon::Error;
+            return Result<void>(std::move(refused));
+        }
+        if (file->size() > limit)
+            return Result<void>(
+                OpenError(ErrorCode::kTooLarge, ResString(kMsgTooLarge), kMsgTooLarge));
+        TextImportResult imported = ImportText(doc, path);
+        if (imported.ok) return Result<void>();
+        return Result<void>(OpenError(ErrorCode::kFailed, imported.message, imported.messageId));
+    });
 }
 
 }  // namespace corvane

@@ -3,7 +3,9 @@
 // every path it cannot open. Toolkit-free, shared by the component and the
 // headless runner. Readers are registered by the subsystems that provide them
 // (the archive reader, the text, RTF, XML and Word importers); an extension
-// without a reader fails with the document untouched.
+// without a reader fails with the document untouched. A failure is an Error
+// (platform/result.h) with the message to show (empty: none, as after a
+// cancel) and its icon.
 #pragma once
 
 #include <cstdint>
@@ -21,20 +23,6 @@
 namespace corvane {
 
 class CVorelData;
-
-struct OpenResult {
-    bool ok = false;
-    GbkString error;  // the message to show; empty on success
-    MsgIcon icon = MsgIcon::Error;
-    // True once a reader ran: only then may the document have changed (a
-    // failed native read leaves a new document). A failed download or a
-    // format without a reader leaves it as it was.
-    bool readerRan = false;
-    // What failed: kPasswordNeeded and kPasswordWrong for the open password,
-    // kTooLarge, kTooSlow, kCancelled, kNotRegularFile, ...; kFailed when
-    // nothing more is known. Unused on success.
-    ErrorCode code = ErrorCode::kFailed;
-};
 
 // The limits of an open, from the component's profile (section "Settings"):
 // "MaxDocumentMB" (default 1024) bounds a local file and a download alike; a
@@ -55,8 +43,8 @@ using DownloadProgressFactory = std::function<DownloadProgress(const std::string
 // Reads `path` into the document. A reader must leave the document as it was
 // when it fails. `password` is the candidate open password; `askForPassword`
 // allows asking for a missing or wrong one.
-using DocumentReader = std::function<OpenResult(CVorelData& doc, const std::string& path,
-                                                const GbkString& password, bool askForPassword)>;
+using DocumentReader = std::function<Result<void>(CVorelData& doc, const std::string& path,
+                                                  const GbkString& password, bool askForPassword)>;
 
 // The extension of a path in lower case, without the dot ("" when none).
 std::string LowerExtension(const std::string& path);
@@ -83,9 +71,17 @@ public:
     // case; a failed download leaves the document untouched and its error text
     // as the message (a download past the size limit is stopped when it passes
     // it; one the user cancelled has no message). The caller records the
-    // address as the document's path.
-    OpenResult Open(CVorelData& doc, const std::string& path, const GbkString& password,
-                    bool askForPassword, const FtpCredentials& ftpLogin = {}) const;
+    // address as the document's path. Error codes: kPasswordNeeded and
+    // kPasswordWrong for the open password, kTooLarge, kTooSlow, kNetwork,
+    // kCancelled, kNotRegularFile, ...; kFailed when nothing more is known.
+    //
+    // `readerRan` (may be null) is set when a reader ran: only then may a
+    // failed open have changed the document (a failed native read leaves a
+    // new one); a failed download or a format without a reader leaves it as
+    // it was.
+    Result<void> Open(CVorelData& doc, const std::string& path, const GbkString& password,
+                      bool askForPassword, const FtpCredentials& ftpLogin = {},
+                      bool* readerRan = nullptr) const;
 
     // True for the extensions the program knows how to open, reader or not.
     static bool IsKnownExtension(const std::string& extension);
@@ -101,9 +97,5 @@ private:
 // limits, else "打不开文件!" or "文件太大，无法打开！"), and the profile of
 // `services` for the limits.
 void InstallEngineReaders(DocumentOpener& opener, EngineServices services);
-
-// Writes the native archive to `path`; the message of a failure (empty on
-// success) goes to `error`.
-bool WriteNativeFile(const CVorelData& doc, const std::string& path, GbkString& error);
 
 }  // namespace corvane

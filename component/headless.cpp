@@ -543,9 +543,10 @@ int RunHeadless(int argc, char** argv) {
         // The password is a candidate only: never asked for without a window.
         // Web and FTP addresses are downloaded first (anonymous FTP login
         // unless the address carries one).
-        OpenResult result = opener.Open(doc, file, password, false, FtpCredentials{});
-        if (!result.ok) {
-            if (!result.error.empty()) std::cerr << result.error.ToUtf8() << '\n';
+        Result<void> opened = opener.Open(doc, file, password, false, FtpCredentials{});
+        if (!opened) {
+            if (const GbkString& message = opened.error().message; !message.empty())
+                std::cerr << message.ToUtf8() << '\n';
             std::cerr << "corvane: cannot open " << file << '\n';
             status = 1;
             continue;
@@ -577,9 +578,8 @@ int RunHeadless(int argc, char** argv) {
             }
         } else if (options.convertTo == "vwd") {
             std::string target = ConvertedPath(file, options.outdir, options.convertTo);
-            GbkString error;
-            if (!WriteNativeFile(doc, target, error)) {
-                std::cerr << error.ToUtf8() << '\n';
+            if (Result<void> written = WriteNative(doc, target); !written) {
+                std::cerr << written.error().message.ToUtf8() << '\n';
                 status = 1;
             }
         }

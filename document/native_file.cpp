@@ -32,14 +32,12 @@ constexpr int kMsgDiskFull = 61730;
 constexpr int kMsgReadDenied = 61731;
 constexpr int kMsgWriteDenied = 61732;
 
-NativeResult Failure(int id, MsgIcon icon, std::string detail = {}) {
-    NativeResult r;
-    r.ok = false;
-    r.messageId = id;
-    if (id) r.message = ResString(id);
-    r.icon = icon;
-    r.detail = std::move(detail);
-    return r;
+Error Failure(ErrorCode code, int id, MsgIcon icon, std::string detail = {}) {
+    Error error = MakeError(code, std::move(detail));
+    error.messageId = id;
+    if (id) error.message = ResString(id);
+    error.icon = icon;
+    return error;
 }
 
 std::string FileName(const std::string& path) {
@@ -47,44 +45,25 @@ std::string FileName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file-error message for errno `err`: %1 is the file name.
-NativeResult FileError(int err, bool saving, const std::string& path) {
-    int id = saving ? kMsgSaveFailed : kMsgOpenFailed;
-    if (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG)
-        id = kMsgNotFound;
-    else if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY)
-        id = saving ? kMsgWriteDenied : kMsgReadDenied;
-    else if (err == ENOSPC || err == EDQUOT)
-        id = kMsgDiskFull;
-    NativeResult r = Failure(id, MsgIcon::Warning, std::strerror(err));
-    r.code = ErrorCode::kSystem;
-    std::string& text = r.message.bytes();
-    if (std::size_t at = text.find("%1"); at != std::string::npos)
-        text.replace(at, 2, GbkString::FromUtf8(FileName(path)).bytes());
-    return r;
-}
-
-NativeResult Succeeded() {
-    NativeResult ok;
-    ok.ok = true;
-    return ok;
+// The file-error message for errno `err`.
+int SystemMessageId(int err, bool saving) {
+    if (err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG) return kMsgNotFound;
+    if (err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY)
+        return saving ? kMsgWriteDenied : kMsgReadDenied;
+    if (err == ENOSPC || err == EDQUOT) return kMsgDiskFull;
+    return saving ? kMsgSaveFailed : kMsgOpenFailed;
 }
 
 // Versions above 2005 are refused as too new; below 2000 the data is no
 // document of this format.
-NativeResult CheckVersion(int version) {
-    if (version > kVersion) {
-        NativeResult r = Failure(kMsgTooNew, MsgIcon::Stop, "version " + std::to_string(version));
-        r.code = ErrorCode::kTooNew;
-        return r;
-    }
-    if (version < kFirstVersion) {
-        NativeResult r =
-            Failure(kMsgBadFormat, MsgIcon::Warning, "version " + std::to_string(version));
-        r.code = ErrorCode::kBadFormat;
-        return r;
-    }
-    return Succeeded();
+Result<void> CheckVersion(int version) {
+    if (version > kVersion)
+        return Failure(ErrorCode::kTooNew, kMsgTooNew, MsgIcon::Stop,
+                       "version " + std::to_string(version));
+    if (version < kFirstVersion)
+        return Failure(ErrorCode::kBadFormat, kMsgBadFormat, MsgIcon::Warning,
+                       "version " + std::to_string(version));
+    return {};
 }
 
 std::uint16_t Word(std::string_view b, std::size_t at) {
@@ -108,31 +87,26 @@ std::uint64_t MaxDocumentBytes(const AppProfile* profile) {
     return static_cast<std::uint64_t>(mb) << 20;
 }
 
-NativeResult FileErrorResult(const Error& error, bool saving, const std::string& path) {
-    NativeResult r;
-    switch (error.code) {
-        case ErrorCode::kSystem:
-            r = FileError(error.sysError, saving, path);
-            break;
-        case ErrorCode::kTooLarge:
-            r = Failure(kMsgTooLarge, MsgIcon::Warning);
-            break;
-        default:
-            // A FIFO, device or folder where a document belongs.
-            r = Failure(saving ? kMsgSaveFailed : kMsgOpenFailed, MsgIcon::Warning);
-            break;
+Error WithFileMessage(Error error, bool saving, const std::string& path) {
+    int id = saving ? kMsgSaveFailed : kMsgOpenFailed;  // also a FIFO, device or folder
+    if (error.code == ErrorCode::kTooLarge) id = kMsgTooLarge;
+    if (error.code == ErrorCode::kSystem) id = SystemMessageId(error.sysError, saving);
+    error.messageId = id;
+    error.message = ResString(id);
+    error.icon = MsgIcon::Warning;
+    if (error.code == ErrorCode::kSystem) {
+        if (error.detail.empty()) error.detail = std::strerror(error.sysError);
+        std::string& text = error.message.bytes();
+        if (std::size_t at = text.find("%1"); at != std::string::npos)
+            text.replace(at, 2, GbkString::FromUtf8(FileName(path)).bytes());
     }
-    r.code = error.code;
-    if (!error.detail.empty()) r.detail = error.detail;
-    return r;
+    return error;
 }
 
-NativeResult CheckNativeHeader(std::string_view head, std::uint64_t fileSize,
+Result<void> CheckNativeHeader(std::string_view head, std::uint64_t fileSize,
                                const ReadOnlyFile* file) {
     auto bad = [](std::string detail) {
-        NativeResult r = Failure(kMsgBadFormat, MsgIcon::Warning, std::move(detail));
-        r.code = ErrorCode::kBadFormat;
-        return r;
+        return Failure(ErrorCode::kBadFormat, kMsgBadFormat, MsgIcon::Warning, std::move(detail));
     };
     // DocKind, then the banner's length prefix.
     if (head.size() < 3) return bad("shorter than a document record's start");
@@ -194,7 +168,7 @@ void WriteDocumentRecord(const CVorelData& doc, Archive& ar) {
     ar.WriteObjectArray(doc.DocInfoArray);
 }
 
-NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& password, bool ask,
+Result<void> ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& password, bool ask,
                                 const EngineServices& services) {
     // The steps after loading may skip the runs when no follow object was read.
     FollowObjectScope followObjects;
@@ -202,15 +176,14 @@ NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& p
     auto formatError = [&]() {
         std::string detail = ar.Error();
         doc.InitNew();
-        NativeResult r = Failure(kMsgBadFormat, MsgIcon::Warning, detail);
-        r.code = ErrorCode::kBadFormat;
-        return r;
+        return Result<void>(
+            Failure(ErrorCode::kBadFormat, kMsgBadFormat, MsgIcon::Warning, std::move(detail)));
     };
     doc.DocKind = static_cast<std::int16_t>(ar.ReadWord());
     ar.ReadString();  // BannerText: read and discarded
     const int version = ar.ReadWord();
     if (ar.Failed()) return formatError();
-    if (NativeResult checked = CheckVersion(version); !checked.ok) {
+    if (Result<void> checked = CheckVersion(version); !checked) {
         doc.InitNew();
         return checked;
     }
@@ -241,20 +214,15 @@ NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& p
             }
             if (!accepted) {
                 doc.InitNew();
-                if (asking) {
-                    // The user cancelled the dialog: no message besides it.
-                    NativeResult r;
-                    r.code = ErrorCode::kCancelled;
-                    r.detail = "the open password was not given";
-                    return r;
-                }
+                // The user who cancelled the dialog needs no message besides it.
+                if (asking)
+                    return MakeError(ErrorCode::kCancelled, "the open password was not given");
                 // Nobody may be asked: the message says what is missing.
-                NativeResult r =
-                    password.empty()
-                        ? Failure(kMsgPasswordNeeded, MsgIcon::Error, "the document has a password")
-                        : Failure(kMsgWrongPassword, MsgIcon::Error, "the password given is wrong");
-                r.code = password.empty() ? ErrorCode::kPasswordNeeded : ErrorCode::kPasswordWrong;
-                return r;
+                if (password.empty())
+                    return Failure(ErrorCode::kPasswordNeeded, kMsgPasswordNeeded, MsgIcon::Error,
+                                   "the document has a password");
+                return Failure(ErrorCode::kPasswordWrong, kMsgWrongPassword, MsgIcon::Error,
+                               "the password given is wrong");
             }
         }
         doc.OpenPassword = open;
@@ -280,9 +248,7 @@ NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& p
         doc.WorkFormArray[k]->SheetId = kActivePaneId + static_cast<int>(k);
     doc.SetCurrentIndex(0);
     for (const AfterLoadStep& step : AfterLoadSteps()) step(doc);
-    NativeResult ok;
-    ok.ok = true;
-    return ok;
+    return {};
 }
 
 std::vector<AfterLoadStep>& AfterLoadSteps() {
@@ -301,13 +267,11 @@ ByteBuffer WriteNativeBytes(const CVorelData& doc) {
     return ar.TakeBytes();
 }
 
-NativeResult ReadNativeBytes(CVorelData& doc, const ByteBuffer& bytes, const GbkString& password,
+Result<void> ReadNativeBytes(CVorelData& doc, const ByteBuffer& bytes, const GbkString& password,
                              bool ask, const EngineServices& services) {
     if (bytes.empty()) {
         doc.InitNew();
-        NativeResult ok;
-        ok.ok = true;
-        return ok;
+        return {};
     }
     // `bytes` outlives the archive: it is read where it lies.
     Archive ar = Archive::ForReadingInPlace(bytes);
@@ -318,26 +282,21 @@ NativeResult ReadNativeBytes(CVorelData& doc, const ByteBuffer& bytes, const Gbk
         // memory holds. What was read so far goes; the document starts anew,
         // as after any other read error.
         doc.InitNew();
-        return FileErrorResult(MakeError(ErrorCode::kTooLarge, "out of memory while reading"),
+        return WithFileMessage(MakeError(ErrorCode::kTooLarge, "out of memory while reading"),
                                false, std::string());
     }
 }
 
-NativeResult OpenNative(CVorelData& doc, const std::string& path, const GbkString& password,
+Result<void> OpenNative(CVorelData& doc, const std::string& path, const GbkString& password,
                         bool ask, const EngineServices& services) {
     // Unsaved changes are offered for saving first; a failed save or Cancel
     // keeps the document and opens nothing.
     if (doc.IsModified() && services.prompter) {
         MsgAnswer answer = services.prompter->Ask(Message{
             Gbk("文档已修改，是否保存？"), AppTitle(), MsgIcon::Question, MsgButtons::YesNoCancel});
-        if (answer == MsgAnswer::Cancel) {
-            NativeResult cancelled;
-            cancelled.code = ErrorCode::kCancelled;
-            return cancelled;
-        }
+        if (answer == MsgAnswer::Cancel) return MakeError(ErrorCode::kCancelled);
         if (answer == MsgAnswer::Yes) {
-            NativeResult saved = SaveDocument(doc, doc.Path(), services);
-            if (!saved) return saved;
+            if (Result<void> saved = SaveDocument(doc, doc.Path(), services); !saved) return saved;
         }
     }
     // Nothing of the document changes until the file has passed every check
@@ -345,44 +304,44 @@ NativeResult OpenNative(CVorelData& doc, const std::string& path, const GbkStrin
     // without blocking, so a FIFO cannot hang the open), within the size
     // limit, and starts like a document record.
     Result<ReadOnlyFile> file = ReadOnlyFile::Open(path);
-    if (!file) return FileErrorResult(file.error(), false, path);
+    if (!file) return WithFileMessage(file.error(), false, path);
     const std::uint64_t limit = MaxDocumentBytes(services.profile);
     if (file->size() > limit)
-        return FileErrorResult(
+        return WithFileMessage(
             MakeError(ErrorCode::kTooLarge, std::to_string(file->size()) + " bytes, the limit is " +
                                                 std::to_string(limit)),
             false, path);
     ByteBuffer bytes;
     if (file->size() > 0) {
         Result<std::string> head = file->ReadAt(0, kNativeHeaderBytes);
-        if (!head) return FileErrorResult(head.error(), false, path);
-        if (NativeResult checked = CheckNativeHeader(*head, file->size(), &file.value());
-            !checked.ok)
+        if (!head) return WithFileMessage(head.error(), false, path);
+        if (Result<void> checked = CheckNativeHeader(*head, file->size(), &file.value()); !checked)
             return checked;
         Result<ByteBuffer> all = file->ReadAllBytes(limit);
-        if (!all) return FileErrorResult(all.error(), false, path);
+        if (!all) return WithFileMessage(all.error(), false, path);
         bytes = std::move(*all);
     }
-    NativeResult result = ReadNativeBytes(doc, bytes, password, ask, services);
+    Result<void> result = ReadNativeBytes(doc, bytes, password, ask, services);
     doc.SetModified(false);
     doc.SetImported(false);
-    doc.SetPath(result.ok ? path : std::string());
+    doc.SetPath(result ? path : std::string());
     return result;
 }
 
-NativeResult WriteNative(const CVorelData& doc, const std::string& path) {
+Result<void> WriteNative(const CVorelData& doc, const std::string& path) {
     Archive ar = Archive::ForWriting();
     WriteDocumentRecord(doc, ar);
-    if (ar.Failed()) return Failure(kMsgSaveFailed, MsgIcon::Warning, ar.Error());
+    if (ar.Failed())
+        return Failure(ErrorCode::kFailed, kMsgSaveFailed, MsgIcon::Warning, ar.Error());
     const ByteBuffer& bytes = ar.Bytes();
     // Through a symbolic link to the file it names, keeping that file's mode;
     // the old file stays whole until the new one is complete on disk.
     Result<void> written = ReplaceFile(path, bytes.data(), bytes.size());
-    if (!written) return FileErrorResult(written.error(), true, path);
-    return Succeeded();
+    if (!written) return WithFileMessage(std::move(written.error()), true, path);
+    return {};
 }
 
-NativeResult SaveDocument(CVorelData& doc, const std::string& pathIn,
+Result<void> SaveDocument(CVorelData& doc, const std::string& pathIn,
                           const EngineServices& services) {
     std::string path = pathIn;
     if (path != doc.Path()) doc.SetImported(false);
@@ -398,20 +357,15 @@ NativeResult SaveDocument(CVorelData& doc, const std::string& pathIn,
             request.mustExist = false;
             chosen = services.dialogs->ChooseFile(request);
         }
-        if (!chosen || chosen->empty()) {
-            NativeResult cancelled;
-            cancelled.detail = "no file name";
-            return cancelled;
-        }
+        if (!chosen || chosen->empty()) return MakeError(ErrorCode::kFailed, "no file name");
         path = *chosen;
     }
     doc.StampModifier();
-    NativeResult r = WriteNative(doc, path);
-    if (!r.ok) return r;
+    if (Result<void> written = WriteNative(doc, path); !written) return written;
     doc.SetImported(false);
     doc.SetModified(false);
     doc.SetPath(path);
-    return r;
+    return {};
 }
 
 }  // namespace corvane

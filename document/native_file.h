@@ -1,7 +1,8 @@
 // The native document file (vwd, and the older vrl with the same content): the
 // document record read and written through an Archive, and the open and save
-// steps around it. Messages are returned, not shown: the caller puts
-// `message` in a box with `icon` (the application title as caption).
+// steps around it. Messages are returned, not shown: a failed step's Error
+// (platform/result.h) carries the message and its icon, which the caller puts
+// in a box with the application title as caption.
 #pragma once
 
 #include <cstdint>
@@ -22,18 +23,6 @@ namespace corvane {
 
 class CVorelData;
 
-struct NativeResult {
-    bool ok = false;
-    // What failed (kPasswordNeeded, kPasswordWrong, kTooLarge, kSystem, ...);
-    // kFailed when nothing more is known, unused on success.
-    ErrorCode code = ErrorCode::kFailed;
-    int messageId = 0;  // the string number of the message, 0 for none
-    GbkString message;  // empty: nothing to show
-    MsgIcon icon = MsgIcon::None;
-    std::string detail;  // why the archive failed (for logs and tests; not shown)
-    explicit operator bool() const { return ok; }
-};
-
 // The short rights line a document carries as BannerText (readers ignore it).
 inline constexpr const char* kNativeBannerText = "Corvane document. (c) The Corvane authors.";
 GbkString NativeBannerText();
@@ -45,10 +34,10 @@ inline constexpr int kDefaultMaxDocumentMB = 1024;
 inline constexpr int kMsgTooLarge = 41724;
 std::uint64_t MaxDocumentBytes(const AppProfile* profile);
 
-// The message of a file that cannot be opened or saved, chosen from the error
-// of the platform's file services (errno, not a regular file, too large);
-// "%1" is replaced by the file name.
-NativeResult FileErrorResult(const Error& error, bool saving, const std::string& path);
+// The error of the platform's file services (errno, not a regular file, too
+// large) with the message of a file that cannot be opened or saved; "%1" is
+// replaced by the file name. The code and detail stay.
+Error WithFileMessage(Error error, bool saving, const std::string& path);
 
 // The fixed start of the document record, checked before the rest of a file
 // is read: DocKind, the banner string (within the file) and a Version from
@@ -58,7 +47,7 @@ NativeResult FileErrorResult(const Error& error, bool saving, const std::string&
 // the too-new message (41654, kTooNew), anything else that cannot be the
 // start of a document the format message (61728, kBadFormat).
 inline constexpr std::size_t kNativeHeaderBytes = 4096;
-NativeResult CheckNativeHeader(std::string_view head, std::uint64_t fileSize,
+Result<void> CheckNativeHeader(std::string_view head, std::uint64_t fileSize,
                                const ReadOnlyFile* file = nullptr);
 
 // Writes the document record (Version 2005; OpenPassword scrambled).
@@ -68,8 +57,9 @@ void WriteDocumentRecord(const CVorelData& doc, Archive& ar);
 // through services.dialogs (Cancel fails without a message). Without asking,
 // a missing password fails with kPasswordNeeded and message 41725, a wrong
 // one with kPasswordWrong and "密码错误!" (41668). On failure the document is
-// reset to a new one.
-NativeResult ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& password, bool ask,
+// reset to a new one. Errors name what failed (kPasswordNeeded,
+// kPasswordWrong, kBadFormat, kTooNew, kCancelled, ...).
+Result<void> ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& password, bool ask,
                                 const EngineServices& services);
 
 // Steps the subsystems above the document add, run in order after a document
@@ -82,7 +72,7 @@ std::vector<AfterLoadStep>& AfterLoadSteps();
 // The document as the bytes of a native file.
 ByteBuffer WriteNativeBytes(const CVorelData& doc);
 // Reads native file bytes (empty bytes: a new empty document).
-NativeResult ReadNativeBytes(CVorelData& doc, const ByteBuffer& bytes, const GbkString& password,
+Result<void> ReadNativeBytes(CVorelData& doc, const ByteBuffer& bytes, const GbkString& password,
                              bool ask, const EngineServices& services);
 
 // Opens a native file (path UTF-8). On success: worksheet k has SheetId
@@ -92,17 +82,17 @@ NativeResult ReadNativeBytes(CVorelData& doc, const ByteBuffer& bytes, const Gbk
 // checked before the rest is read; a file refused so leaves the document as
 // it was. A failure while reading the record leaves a new document with no
 // path.
-NativeResult OpenNative(CVorelData& doc, const std::string& path, const GbkString& password,
+Result<void> OpenNative(CVorelData& doc, const std::string& path, const GbkString& password,
                         bool ask, const EngineServices& services);
 // Writes the document to `path` through the atomic file writer
 // (platform/files.h): a failed or killed save never destroys the old file,
 // and a symbolic link stays a link to the file it names. The document is not
 // changed.
-NativeResult WriteNative(const CVorelData& doc, const std::string& path);
+Result<void> WriteNative(const CVorelData& doc, const std::string& path);
 // The save command's steps: the imported flag (a different path clears it; a
 // set flag forgets the path), a save dialog for an empty path, the
 // LastModifier stamp of a modified document, the write, then the imported and
 // modified flags cleared and the path stored. A failed write keeps the flags.
-NativeResult SaveDocument(CVorelData& doc, const std::string& path, const EngineServices& services);
+Result<void> SaveDocument(CVorelData& doc, const std::string& path, const EngineServices& services);
 
 }  // namespace corvane

@@ -21,15 +21,15 @@ inline std::string FuzzArchiveInput(const std::uint8_t* data, std::size_t size) 
     EngineServices services;  // no dialogs: a password is never asked for
     CVorelData doc(services);
     const ByteBuffer bytes(data, data + size);
-    const NativeResult r = ReadNativeBytes(doc, bytes, GbkString(), false, services);
-    if (!r.ok) {
+    const Result<void> r = ReadNativeBytes(doc, bytes, GbkString(), false, services);
+    if (!r.ok()) {
         if (doc.WorkFormCount() != 1) return "a failed read left no new document";
         return {};
     }
     const ByteBuffer again = WriteNativeBytes(doc);
     CVorelData second(services);
-    const NativeResult r2 = ReadNativeBytes(second, again, doc.OpenPassword, false, services);
-    if (!r2.ok) return "a loaded document did not load again: " + r2.detail;
+    const Result<void> r2 = ReadNativeBytes(second, again, doc.OpenPassword, false, services);
+    if (!r2.ok()) return "a loaded document did not load again: " + r2.error().detail;
     if (DumpDocumentJson(second) != DumpDocumentJson(doc)) return "the dump changed after a save";
     if (WriteNativeBytes(second) != again) return "a saved document wrote different bytes";
     return {};

@@ -48,15 +48,15 @@ inline std::string FuzzLayoutInput(const std::uint8_t* data, std::size_t size) {
     EngineServices services;  // no dialogs: a password is never asked for
     CVorelData doc(services);
     const ByteBuffer bytes(data, data + size);
-    const NativeResult r = ReadNativeBytes(doc, bytes, GbkString(), false, services);
-    if (!r.ok) return {};
+    const Result<void> r = ReadNativeBytes(doc, bytes, GbkString(), false, services);
+    if (!r.ok()) return {};
     LayoutDocumentTexts(doc);
     fuzz_layout::DrawFirstPages(doc, services);
 
     const ByteBuffer saved = WriteNativeBytes(doc);
     CVorelData second(services);
-    const NativeResult r2 = ReadNativeBytes(second, saved, doc.OpenPassword, false, services);
-    if (!r2.ok) return "a laid-out document did not load again: " + r2.detail;
+    const Result<void> r2 = ReadNativeBytes(second, saved, doc.OpenPassword, false, services);
+    if (!r2.ok()) return "a laid-out document did not load again: " + r2.error().detail;
     LayoutDocumentTexts(second);
     if (WriteNativeBytes(second) != saved)
         return "laying a saved document out again changed what it writes";

@@ -213,12 +213,10 @@ std::string CurlDetail(CURLcode code, const char* errorBuffer) {
     return detail;
 }
 
-NetFailure ClassifyCurlCode(CURLcode code) {
+ErrorCode ClassifyCurlCode(CURLcode code) {
     switch (code) {
-        case CURLE_OK:
-            return NetFailure::kNone;
         case CURLE_URL_MALFORMAT:
-            return NetFailure::kBadAddress;
+            return ErrorCode::kBadAddress;
         case CURLE_HTTP_RETURNED_ERROR:
         case CURLE_LOGIN_DENIED:
         case CURLE_REMOTE_ACCESS_DENIED:
@@ -229,14 +227,14 @@ NetFailure ClassifyCurlCode(CURLcode code) {
         case CURLE_QUOTE_ERROR:
         case CURLE_REMOTE_DISK_FULL:
         case CURLE_WEIRD_SERVER_REPLY:
-            return NetFailure::kServer;
+            return ErrorCode::kServer;
         case CURLE_FILESIZE_EXCEEDED:
-            return NetFailure::kTooLarge;
+            return ErrorCode::kTooLarge;
         case CURLE_READ_ERROR:
         case CURLE_WRITE_ERROR:
-            return NetFailure::kLocalFile;
+            return ErrorCode::kSystem;  // the local file
         default:
-            return NetFailure::kNetwork;
+            return ErrorCode::kNetwork;
     }
 }
 
@@ -338,11 +336,14 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* userdata) {
     return bytes;
 }
 
-DownloadResult DownloadFailure(NetFailure failure, std::string error) {
-    DownloadResult r;
-    r.failure = failure;
-    r.error = std::move(error);
-    return r;
+// The readable text (already free of passwords) is the message to show and
+// the detail alike. A local file that cannot be used is a system failure:
+// errno where it is known, else EIO.
+Error NetError(ErrorCode code, std::string text, int sysError = EIO) {
+    Error error = MakeError(code, text, GbkString::FromUtf8(text));
+    error.icon = MsgIcon::Error;
+    if (code == ErrorCode::kSystem) error.sysError = sysError;
+    return error;
 }
 
 // --- upload ---------------------------------------------------------------
@@ -459,13 +460,6 @@ void DeleteRemoteFile(const UploadTarget& target, const std::string& remoteFileN
     curl_easy_perform(h.get());
 }
 
-UploadResult UploadFailure(NetFailure failure, std::string error) {
-    UploadResult r;
-    r.failure = failure;
-    r.error = std::move(error);
-    return r;
-}
-
 }  // namespace
 
 AddressKind ClassifyAddress(std::string_view path) {
@@ -476,20 +470,21 @@ AddressKind ClassifyAddress(std::string_view path) {
     return AddressKind::kLocal;
 }
 
-DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& fallback,
-                                  const DownloadOptions& options) {
+Result<std::string> DownloadToTempFile(const std::string& url, const FtpCredentials& fallback,
+                                       const DownloadOptions& options) {
     EnsureCurlInitialised();
     std::optional<ParsedAddress> address = ParseAddress(url);
     if (!address)
-        return DownloadFailure(NetFailure::kBadAddress,
-                               "“" + MaskPassword(StripUrlCredentials(url), fallback.password) +
-                                   "”不是有效的网络地址（http、https 或 ftp）");
+        return NetError(ErrorCode::kBadAddress,
+                        "“" + MaskPassword(StripUrlCredentials(url), fallback.password) +
+                            "”不是有效的网络地址（http、https 或 ftp）");
     std::string password = address->hasUser ? address->password : fallback.password;
-    auto fail = [&](NetFailure failure, const std::string& detail) {
+    auto fail = [&](ErrorCode code, const std::string& detail, int sysError = EIO) {
         std::string text = "无法下载 " + address->url + "：" + detail;
-        return DownloadFailure(
-            failure,
-            MaskPassword(MaskPassword(StripUrlCredentials(text), password), fallback.password));
+        return Result<std::string>(NetError(
+            code,
+            MaskPassword(MaskPassword(StripUrlCredentials(text), password), fallback.password),
+            sysError));
     };
 
     const std::string extension = ExtensionOf(address->decodedPath);
@@ -500,7 +495,10 @@ DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& 
     // mkstemps: an unpredictable new name, created exclusively with mode 0600;
     // the file is written through this descriptor, never reopened by name.
     int fd = mkstemps(name.data(), static_cast<int>(suffixLength));
-    if (fd < 0) return fail(NetFailure::kLocalFile, "无法创建临时文件");
+    if (fd < 0) {
+        const int err = errno;
+        return fail(ErrorCode::kSystem, "无法创建临时文件", err);
+    }
     std::string localPath = name.data();
     fchmod(fd, 0600);
     auto discard = [&] {
@@ -511,7 +509,7 @@ DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& 
     Easy h(curl_easy_init());
     if (!h) {
         discard();
-        return fail(NetFailure::kNetwork, curl_easy_strerror(CURLE_FAILED_INIT));
+        return fail(ErrorCode::kNetwork, curl_easy_strerror(CURLE_FAILED_INIT));
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     SetCommonOptions(h.get(), errorBuffer, options.connectTimeoutSeconds,
@@ -547,12 +545,12 @@ DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& 
     if (code != CURLE_OK) {
         discard();
         if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
-            return fail(NetFailure::kTooLarge,
+            return fail(ErrorCode::kTooLarge,
                         "文件超过 " + std::to_string(options.maxBytes) + " 字节的上限");
-        if (sink.writeFailed) return fail(NetFailure::kLocalFile, "无法写入临时文件");
-        if (watch.cancelled) return fail(NetFailure::kCancelled, "下载已取消");
+        if (sink.writeFailed) return fail(ErrorCode::kSystem, "无法写入临时文件");
+        if (watch.cancelled) return fail(ErrorCode::kCancelled, "下载已取消");
         if (watch.tooSlow)
-            return fail(NetFailure::kTooSlow,
+            return fail(ErrorCode::kTooSlow,
                         "下载速度太慢（" + std::to_string(options.minRateSeconds) +
                             " 秒内平均不足 " + std::to_string(options.minBytesPerSecond) +
                             " 字节/秒），已放弃下载");
@@ -565,18 +563,16 @@ DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& 
         return fail(ClassifyCurlCode(code), detail);
     }
     if (close(fd) != 0) {
+        const int err = errno;
         unlink(localPath.c_str());
-        return fail(NetFailure::kLocalFile, "无法写入临时文件");
+        return fail(ErrorCode::kSystem, "无法写入临时文件", err);
     }
-    DownloadResult result;
-    result.ok = true;
-    result.localPath = std::move(localPath);
-    return result;
+    return localPath;
 }
 
-UploadResult FtpUpload(const std::string& server, const std::string& user,
-                       const std::string& password, const std::string& localPath,
-                       const std::string& remoteName) {
+Result<UploadMode> FtpUpload(const std::string& server, const std::string& user,
+                             const std::string& password, const std::string& localPath,
+                             const std::string& remoteName) {
     EnsureCurlInitialised();
     auto clean = [&](std::string text) {
         return MaskPassword(StripUrlCredentials(std::move(text)), password);
@@ -587,8 +583,7 @@ UploadResult FtpUpload(const std::string& server, const std::string& user,
     std::optional<ParsedAddress> address;
     if (StartsWithIgnoringCase(serverText, "ftp://")) address = ParseAddress(serverText);
     if (!address)
-        return UploadFailure(NetFailure::kBadAddress,
-                             clean("“" + server + "”不是有效的 FTP 服务器地址"));
+        return NetError(ErrorCode::kBadAddress, clean("“" + server + "”不是有效的 FTP 服务器地址"));
 
     UploadTarget target;
     target.user = user.empty() ? address->user : user;
@@ -606,16 +601,17 @@ UploadResult FtpUpload(const std::string& server, const std::string& user,
     std::string_view name = remoteName;
     while (!name.empty() && name.front() == '/') name.remove_prefix(1);
     if (name.empty() || name.back() == '/' || HasControlCharacter(name))
-        return UploadFailure(NetFailure::kBadAddress,
-                             cleanAll("“" + remoteName + "”不是有效的远程文件名"));
+        return NetError(ErrorCode::kBadAddress,
+                        cleanAll("“" + remoteName + "”不是有效的远程文件名"));
     std::size_t slash = name.rfind('/');
     if (slash != std::string_view::npos) {
         folder += std::string(name.substr(0, slash + 1));
         name.remove_prefix(slash + 1);
     }
     target.name = std::string(name);
-    auto fail = [&](NetFailure failure, const std::string& detail) {
-        return UploadFailure(failure, cleanAll("无法上传到 " + target.serverShown + "：" + detail));
+    auto fail = [&](ErrorCode code, const std::string& detail) {
+        return Result<UploadMode>(
+            NetError(code, cleanAll("无法上传到 " + target.serverShown + "：" + detail)));
     };
 
     {
@@ -623,7 +619,7 @@ UploadResult FtpUpload(const std::string& server, const std::string& user,
         // segment percent-encoded again.
         Easy h(curl_easy_init());
         Url u(curl_url());
-        if (!h || !u) return fail(NetFailure::kNetwork, curl_easy_strerror(CURLE_FAILED_INIT));
+        if (!h || !u) return fail(ErrorCode::kNetwork, curl_easy_strerror(CURLE_FAILED_INIT));
         curl_url_set(u.get(), CURLUPART_URL, address->url.c_str(), 0);
         std::string encoded = "/";
         std::size_t start = 1;
@@ -636,14 +632,14 @@ UploadResult FtpUpload(const std::string& server, const std::string& user,
         curl_url_set(u.get(), CURLUPART_QUERY, nullptr, 0);
         curl_url_set(u.get(), CURLUPART_FRAGMENT, nullptr, 0);
         std::optional<std::string> url = GetPart(u.get(), CURLUPART_URL);
-        if (!url) return fail(NetFailure::kBadAddress, "无效的服务器地址");
+        if (!url) return fail(ErrorCode::kBadAddress, "无效的服务器地址");
         target.folderUrl = *url;
     }
 
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(localPath.c_str(), "rb"));
     struct stat st;
     if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
-        return fail(NetFailure::kLocalFile, "无法读取本地文件 " + localPath);
+        return fail(ErrorCode::kSystem, "无法读取本地文件 " + localPath);
     const curl_off_t size = st.st_size;
 
     // Up under a temporary name in the same folder, then renamed over the old
@@ -651,7 +647,7 @@ UploadResult FtpUpload(const std::string& server, const std::string& user,
     const std::string temporaryName = target.name + ".~" + RandomSuffix() + ".part";
     UploadAttempt attempt = RunUpload(target, temporaryName, file.get(), size,
                                       {"RNFR " + temporaryName, "RNTO " + target.name});
-    UploadResult result;
+    UploadMode mode = UploadMode::kRenamedOver;
     if (attempt.code == CURLE_QUOTE_ERROR) {
         // The file arrived but the server refused the rename (some servers do
         // not rename over an existing file). Upload again straight over the old
@@ -661,19 +657,13 @@ UploadResult FtpUpload(const std::string& server, const std::string& user,
         // afterwards; '*' lets that removal fail without failing the upload.
         std::rewind(file.get());
         attempt = RunUpload(target, target.name, file.get(), size, {"*DELE " + temporaryName});
-        result.directOverwrite = true;
+        mode = UploadMode::kWrittenOver;
         if (attempt.code != CURLE_OK) DeleteRemoteFile(target, temporaryName);
     } else if (attempt.code != CURLE_OK && attempt.started) {
         DeleteRemoteFile(target, temporaryName);
     }
-    if (attempt.code != CURLE_OK) {
-        NetFailure failure = ClassifyCurlCode(attempt.code);
-        UploadResult failed = fail(failure, attempt.detail);
-        failed.directOverwrite = result.directOverwrite;
-        return failed;
-    }
-    result.ok = true;
-    return result;
+    if (attempt.code != CURLE_OK) return fail(ClassifyCurlCode(attempt.code), attempt.detail);
+    return mode;
 }
 
 std::string AddressForDisplay(std::string_view address) {

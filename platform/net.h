@@ -5,7 +5,13 @@
 // Contract:
 // - Accepted addresses are http://, https:// and ftp:// (the scheme compared
 //   without regard to case; "ftp:host/x" is read as "ftp://host/x"). Anything
-//   else is refused with NetFailure::kBadAddress before any connection is made.
+//   else is refused with ErrorCode::kBadAddress before any connection is made.
+// - A failure is an Error (platform/result.h) whose message is a readable text
+//   (GBK; the same text in UTF-8 as its detail): kBadAddress, kNetwork
+//   (connection, name resolution, TLS, time-out, refused redirect), kServer
+//   (HTTP >= 400, an FTP refusal), kTooLarge (past DownloadOptions::maxBytes),
+//   kTooSlow, kCancelled (the progress callback asked to stop) and kSystem
+//   (the local temporary or source file could not be used).
 // - Certificates and host names are checked, at most 5 redirects are followed
 //   and only to http, https or ftp, a download stops as soon as it passes
 //   DownloadOptions::maxBytes, and a transfer that stays below a minimum rate
@@ -25,6 +31,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/result.h"
+
 namespace corvane {
 
 // What a path handed to the open step is (leading blanks and tabs ignored).
@@ -40,17 +48,6 @@ AddressKind ClassifyAddress(std::string_view path);
 struct FtpCredentials {
     std::string user;
     std::string password;
-};
-
-enum class NetFailure {
-    kNone,
-    kBadAddress,  // not an http, https or ftp address, or malformed
-    kNetwork,     // connection, name resolution, TLS, time-out, refused redirect
-    kServer,      // the server answered with an error (HTTP >= 400, FTP refusal)
-    kTooLarge,    // the download passed DownloadOptions::maxBytes
-    kLocalFile,   // the local temporary or source file could not be used
-    kTooSlow,     // fewer than minBytesPerSecond arrived over minRateSeconds
-    kCancelled,   // the progress callback asked to stop
 };
 
 // Called while a download runs, at least about once a second even when no
@@ -69,29 +66,19 @@ struct DownloadOptions {
     DownloadProgress progress;  // may be empty
 };
 
-struct DownloadResult {
-    bool ok = false;
-    // On success, a new file in TempDirectory() named "~vwd-XXXXXX" plus the
-    // address's extension (".txt", ".vwd"; none when the last path segment has
-    // none), mode 0600. The caller removes it; ScopedTempFile does so.
-    std::string localPath;
-    NetFailure failure = NetFailure::kNone;
-    std::string error;  // readable, without any password
-};
-
-// Downloads a web or FTP address into a new temporary file. An FTP address
-// may carry its login as ftp://user:password@host/path (percent-encoded);
+// Downloads a web or FTP address into a new temporary file and answers its
+// path: a new file in TempDirectory() named "~vwd-XXXXXX" plus the address's
+// extension (".txt", ".vwd"; none when the last path segment has none), mode
+// 0600, which the caller removes (ScopedTempFile does so). An FTP address may
+// carry its login as ftp://user:password@host/path (percent-encoded);
 // otherwise `fallback` is used. On failure no file is left behind.
-DownloadResult DownloadToTempFile(const std::string& url, const FtpCredentials& fallback = {},
-                                  const DownloadOptions& options = {});
+Result<std::string> DownloadToTempFile(const std::string& url, const FtpCredentials& fallback = {},
+                                       const DownloadOptions& options = {});
 
-struct UploadResult {
-    bool ok = false;
-    NetFailure failure = NetFailure::kNone;
-    std::string error;  // readable, without any password
-    // True when the server refused to rename the uploaded temporary file and
-    // the file was written directly over the old name instead.
-    bool directOverwrite = false;
+// How an upload replaced the remote file.
+enum class UploadMode {
+    kRenamedOver,  // up under a temporary name, renamed over the old file
+    kWrittenOver,  // the server refused the rename: written straight over the old name
 };
 
 // Uploads localPath byte for byte (image mode) to remoteName on the server.
@@ -102,9 +89,9 @@ struct UploadResult {
 // The file goes up under a temporary name in the same folder and is then
 // renamed over the old one, so a transfer the server breaks off leaves the old
 // remote file intact.
-UploadResult FtpUpload(const std::string& server, const std::string& user,
-                       const std::string& password, const std::string& localPath,
-                       const std::string& remoteName);
+Result<UploadMode> FtpUpload(const std::string& server, const std::string& user,
+                             const std::string& password, const std::string& localPath,
+                             const std::string& remoteName);
 
 // The address as it may be shown: without the login it may carry.
 std::string AddressForDisplay(std::string_view address);

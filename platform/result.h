@@ -1,7 +1,19 @@
-// The result of an operation that can fail in an expected way: a value, or an
-// Error saying what went wrong — a code to branch on, the message to show (if
-// any) and a detail for logs and tests. Programming errors are assertions, not
-// Errors.
+// The result of every operation that can fail in an expected way (reading or
+// writing files, the network, opening documents): a value, or an Error saying
+// what went wrong.
+//
+// Contract:
+// - A Result holds exactly one of the two; value() and error() assert that the
+//   one asked for is there, so check ok() (or the bool conversion) first.
+// - An Error carries a code to branch on, errno for system failures, the
+//   message to show (already in GBK, with the resource number it came from
+//   and the icon of its box; an empty message means the user needs no box,
+//   e.g. after a cancel), and a detail in UTF-8 for logs and tests that is
+//   never shown.
+// - A layer that knows better may replace the message as an error travels up
+//   (a file error becomes "cannot open <name>") or fold the code into a
+//   coarser one; the detail stays.
+// Programming errors are assertions, not Errors.
 #pragma once
 
 #include <cassert>
@@ -10,6 +22,7 @@
 #include <variant>
 
 #include "platform/gbk_string.h"
+#include "platform/prompter.h"
 
 namespace corvane {
 
@@ -24,14 +37,18 @@ enum class ErrorCode {
     kPasswordNeeded,  // a password is required and none was given
     kPasswordWrong,   // the password given is not the right one
     kTooSlow,         // a transfer stayed below its minimum rate
-    kNetwork,         // connection, name resolution, TLS, server refusal
+    kNetwork,         // connection, name resolution, TLS, time-out, refused redirect
+    kServer,          // the server answered with an error (HTTP >= 400, FTP refusal)
+    kBadAddress,      // not an address the service takes, or malformed
 };
 
 struct Error {
     ErrorCode code = ErrorCode::kFailed;
-    int sysError = 0;    // errno for kSystem, else 0
-    GbkString message;   // the text to show; empty when there is nothing to show
-    std::string detail;  // why, in UTF-8, for logs and tests; never shown
+    int sysError = 0;              // errno for kSystem, else 0
+    GbkString message;             // the text to show; empty when there is nothing to show
+    std::string detail;            // why, in UTF-8, for logs and tests; never shown
+    int messageId = 0;             // the resource string number of `message`, 0 for none
+    MsgIcon icon = MsgIcon::None;  // the icon of the message's box
 };
 
 inline Error MakeError(ErrorCode code, std::string detail = {}, GbkString message = {}) {

@@ -143,12 +143,12 @@ TEST_F(DocumentOpenerTest, RefusalsLeaveTheDocumentAndSayWhy) {
             }
             FAIL() << "the open did not return";
         }
-        OpenResult r = opened.get();
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.code, c.code) << r.error.ToUtf8();
-        EXPECT_EQ(r.error.ToUtf8().rfind(c.message, 0), 0u) << r.error.ToUtf8();
+        Result<void> r = opened.get();
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, c.code) << r.error().message.ToUtf8();
+        EXPECT_EQ(r.error().message.ToUtf8().rfind(c.message, 0), 0u) << r.error().message.ToUtf8();
         if (c.code == ErrorCode::kTooSlow) {
-            EXPECT_NE(r.error.ToUtf8().find("下载速度太慢"), std::string::npos);
+            EXPECT_NE(r.error().message.ToUtf8().find("下载速度太慢"), std::string::npos);
         }
         // A password that cannot be given leaves a new document instead.
         if (c.code != ErrorCode::kPasswordNeeded) {
@@ -157,10 +157,10 @@ TEST_F(DocumentOpenerTest, RefusalsLeaveTheDocumentAndSayWhy) {
         EXPECT_TRUE(Entries(Path("tmp")).empty()) << "a downloaded file was left";
     }
     // The password that is given but wrong, and the right one.
-    OpenResult wrong = opener.Open(*doc, Path("local/locked.vwd"), Gbk("Secret"), false);
-    EXPECT_EQ(wrong.code, ErrorCode::kPasswordWrong);
-    EXPECT_EQ(wrong.error, Gbk("密码错误!"));
-    EXPECT_TRUE(opener.Open(*doc, Path("local/locked.vwd"), Gbk("secret"), false).ok);
+    Result<void> wrong = opener.Open(*doc, Path("local/locked.vwd"), Gbk("Secret"), false);
+    EXPECT_EQ(wrong.error().code, ErrorCode::kPasswordWrong);
+    EXPECT_EQ(wrong.error().message, Gbk("密码错误!"));
+    EXPECT_TRUE(opener.Open(*doc, Path("local/locked.vwd"), Gbk("secret"), false).ok());
 }
 
 TEST_F(DocumentOpenerTest, TheHeadlessRunnerPrintsThePasswordMessages) {

@@ -276,8 +276,8 @@ TEST_F(ArchiveTest, NewDocumentRoundTripsWithTheSameDumpAndBytes) {
     EXPECT_EQ(Bytes(first.begin(), first.begin() + static_cast<long>(head.b.size())), head.b);
 
     CVorelData back(services);
-    NativeResult r = ReadNativeBytes(back, first, GbkString(), false, services);
-    ASSERT_TRUE(r.ok) << r.detail;
+    Result<void> r = ReadNativeBytes(back, first, GbkString(), false, services);
+    ASSERT_TRUE(r.ok()) << r.error().detail;
     EXPECT_EQ(DumpDocumentJson(back), DumpDocumentJson(doc));
     EXPECT_EQ(WriteNativeBytes(back), first);
     ASSERT_EQ(back.WorkFormCount(), 1);
@@ -307,7 +307,7 @@ TEST_F(ArchiveTest, FieldsSurviveARoundTrip) {
     Bytes bytes = WriteNativeBytes(doc);
 
     CVorelData back(services);
-    ASSERT_TRUE(ReadNativeBytes(back, bytes, GbkString::FromBytes("open"), false, services).ok);
+    ASSERT_TRUE(ReadNativeBytes(back, bytes, GbkString::FromBytes("open"), false, services).ok());
     EXPECT_EQ(DumpDocumentJson(back), DumpDocumentJson(doc));
     EXPECT_EQ(back.OpenPassword, GbkString::FromBytes("open"));
     EXPECT_EQ(back.GetWorkForm(0)->SheetPassword, Gbk("表sheet"));
@@ -356,9 +356,9 @@ TEST_F(ArchiveTest, OlderWorksheetsAndDocumentsReadWithDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.version << "/" << c.schema << "/" << c.cols);
         CVorelData doc(services);
-        NativeResult r = ReadNativeBytes(doc, OldDocument(c.version, c.stored, c.schema, c.cols),
+        Result<void> r = ReadNativeBytes(doc, OldDocument(c.version, c.stored, c.schema, c.cols),
                                          GbkString(), false, services);
-        ASSERT_TRUE(r.ok) << r.detail;
+        ASSERT_TRUE(r.ok()) << r.error().detail;
         EXPECT_EQ(doc.ProtectType, c.protect);
         CWorkForm* form = doc.GetWorkForm(0);
         ASSERT_NE(form, nullptr);
@@ -382,10 +382,10 @@ TEST_F(ArchiveTest, TooNewVersionIsRefusedWithItsMessage) {
     data[2 + 1 + 6 + 1] = 0x07;
     CVorelData doc(services);
     doc.GetWorkForm(0)->WorkFormName = GbkString::FromBytes("changed");
-    NativeResult r = ReadNativeBytes(doc, data, GbkString(), false, services);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.messageId, 41654);
-    EXPECT_EQ(r.icon, MsgIcon::Stop);
+    Result<void> r = ReadNativeBytes(doc, data, GbkString(), false, services);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error().messageId, 41654);
+    EXPECT_EQ(r.error().icon, MsgIcon::Stop);
     EXPECT_EQ(doc.GetWorkForm(0)->WorkFormName, Gbk("工作表1"));
 }
 
@@ -419,15 +419,15 @@ TEST_F(ArchiveTest, OpenPasswordIsAskedForAndChecked) {
                                        : std::nullopt);
         CVorelData back(services);
         back.GetWorkForm(0)->WorkFormName = GbkString::FromBytes("before");
-        NativeResult r =
+        Result<void> r =
             ReadNativeBytes(back, data, GbkString::FromBytes(c.candidate), c.ask, services);
-        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.ok(), c.ok);
         // Without asking, the message says whether the password was missing
         // or wrong; a cancelled dialog needs none.
         const char* message = c.ok || c.ask  ? ""
                               : *c.candidate ? "密码错误!"
                                              : "该文档设有打开密码，请输入密码后再打开！";
-        EXPECT_EQ(r.message, Gbk(message));
+        EXPECT_EQ(r.ok() ? GbkString() : r.error().message, Gbk(message));
         EXPECT_EQ(dialogs.CountOf("AskPassword"), c.prompts);
         EXPECT_EQ(prompter.count(), c.errors);
         if (c.prompts) {
@@ -472,16 +472,16 @@ TEST_F(ArchiveTest, DamagedBuffersFailCleanlyAndLeaveANewDocument) {
     for (const auto& [name, data] : damaged) {
         CVorelData doc(services);
         doc.GetWorkForm(0)->WorkFormName = GbkString::FromBytes("before");
-        NativeResult r = ReadNativeBytes(doc, data, GbkString(), false, services);
-        if (r.ok) continue;  // a flipped byte may still leave a valid file
+        Result<void> r = ReadNativeBytes(doc, data, GbkString(), false, services);
+        if (r.ok()) continue;  // a flipped byte may still leave a valid file
         ++failures;
         EXPECT_EQ(DumpDocumentJson(doc), freshDump) << name;
         // A flip in the open password's length makes a password that was not
         // given: that failure has no message of its own.
-        if (r.code == ErrorCode::kPasswordNeeded) continue;
-        if (r.messageId != 41654) {
-            EXPECT_EQ(r.messageId, 61728) << name;
-            EXPECT_EQ(r.message, Gbk("非预期的文件格式。")) << name;
+        if (r.error().code == ErrorCode::kPasswordNeeded) continue;
+        if (r.error().messageId != 41654) {
+            EXPECT_EQ(r.error().messageId, 61728) << name;
+            EXPECT_EQ(r.error().message, Gbk("非预期的文件格式。")) << name;
         }
     }
     EXPECT_GE(failures, static_cast<int>(good.size()) - 1 + 200);
@@ -771,8 +771,8 @@ TEST_F(ArchiveFileTest, SaveAndOpen) {
     doc.GetDocInfo()->LastModifier = Gbk("别人");
     std::string path = (dir / "a.vwd").string();
     dialogs.QueueChooseFile(path);  // imported: a name is asked for
-    NativeResult saved = SaveDocument(doc, doc.Path(), services);
-    ASSERT_TRUE(saved.ok) << saved.detail;
+    Result<void> saved = SaveDocument(doc, doc.Path(), services);
+    ASSERT_TRUE(saved.ok()) << saved.error().detail;
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.IsImported());
     EXPECT_EQ(doc.Path(), path);
@@ -787,11 +787,11 @@ TEST_F(ArchiveFileTest, SaveAndOpen) {
     back.SetModified(true);
     prompter.Clear();
     prompter.Script({MsgAnswer::Cancel, MsgAnswer::No});
-    EXPECT_FALSE(OpenNative(back, path, GbkString(), false, services).ok);
+    EXPECT_FALSE(OpenNative(back, path, GbkString(), false, services).ok());
     EXPECT_EQ(back.GetWorkForm(0)->WorkFormName, Gbk("未保存"));
     EXPECT_TRUE(back.IsModified());
-    NativeResult opened = OpenNative(back, path, GbkString(), false, services);
-    ASSERT_TRUE(opened.ok) << opened.detail;
+    Result<void> opened = OpenNative(back, path, GbkString(), false, services);
+    ASSERT_TRUE(opened.ok()) << opened.error().detail;
     ASSERT_EQ(prompter.count(), 2u);
     EXPECT_EQ(prompter.last().text, Gbk("文档已修改，是否保存？"));
     EXPECT_EQ(prompter.last().buttons, MsgButtons::YesNoCancel);
@@ -804,41 +804,41 @@ TEST_F(ArchiveFileTest, SaveAndOpen) {
 
 TEST_F(ArchiveFileTest, FileErrorsAndEmptyFiles) {
     CVorelData doc(services);
-    NativeResult missing =
+    Result<void> missing =
         OpenNative(doc, (dir / "none.vwd").string(), GbkString(), false, services);
-    EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.messageId, 61729);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().messageId, 61729);
     EXPECT_TRUE(doc.Path().empty());
 
     std::string empty = (dir / "empty.vwd").string();
     std::ofstream(empty).close();
-    NativeResult r = OpenNative(doc, empty, GbkString(), false, services);
-    EXPECT_TRUE(r.ok);
+    Result<void> r = OpenNative(doc, empty, GbkString(), false, services);
+    EXPECT_TRUE(r.ok());
     EXPECT_EQ(doc.WorkFormCount(), 1);
     EXPECT_EQ(doc.Path(), empty);
 
     std::string junk = (dir / "junk.vwd").string();
     std::ofstream(junk, std::ios::binary) << "not a document";
     // Refused by its first bytes, before anything is read: the open document stays.
-    NativeResult bad = OpenNative(doc, junk, GbkString(), false, services);
-    EXPECT_EQ(bad.messageId, 61728);
+    Result<void> bad = OpenNative(doc, junk, GbkString(), false, services);
+    EXPECT_EQ(bad.error().messageId, 61728);
     EXPECT_EQ(doc.Path(), empty);
 
     // A save that cannot complete leaves the old file as it was.
     std::string target = (dir / "keep.vwd").string();
     std::ofstream(target, std::ios::binary) << "old";
-    NativeResult folder = WriteNative(doc, (dir / "no" / "x.vwd").string());
-    EXPECT_EQ(folder.messageId, 61729);
+    Result<void> folder = WriteNative(doc, (dir / "no" / "x.vwd").string());
+    EXPECT_EQ(folder.error().messageId, 61729);
     std::filesystem::create_directory(dir / "sub.vwd");
-    NativeResult onDir = WriteNative(doc, (dir / "sub.vwd").string());
-    EXPECT_FALSE(onDir.ok);
-    EXPECT_EQ(onDir.messageId, 61698);
+    Result<void> onDir = WriteNative(doc, (dir / "sub.vwd").string());
+    EXPECT_FALSE(onDir.ok());
+    EXPECT_EQ(onDir.error().messageId, 61698);
     std::ifstream kept(target, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
 
     doc.SetModified(true);
     dialogs.QueueChooseFile(std::nullopt);
-    EXPECT_FALSE(SaveDocument(doc, "", services).ok);
+    EXPECT_FALSE(SaveDocument(doc, "", services).ok());
     EXPECT_TRUE(doc.IsModified());
 }
 
@@ -945,17 +945,17 @@ TEST_F(ArchiveTest, CorpusReplay) {
         std::ifstream in(entry.path(), std::ios::binary);
         Bytes data{std::istreambuf_iterator<char>(in), {}};
         CVorelData doc(services);
-        NativeResult r = ReadNativeBytes(doc, data, GbkString(), false, services);
+        Result<void> r = ReadNativeBytes(doc, data, GbkString(), false, services);
         // This layer knows only the document classes; drawing_tests replays
         // the corpus with every class (a seed may hold any of them).
         if (entry.path().filename().string().rfind("ok-", 0) == 0 &&
-            r.detail.find("an unknown class") == std::string::npos) {
-            EXPECT_TRUE(r.ok) << entry.path() << ": " << r.detail;
+            (r.ok() || r.error().detail.find("an unknown class") == std::string::npos)) {
+            EXPECT_TRUE(r.ok()) << entry.path() << ": " << r.error().detail;
         }
-        if (r.ok) {
+        if (r.ok()) {
             Bytes again = WriteNativeBytes(doc);
             CVorelData twice(services);
-            EXPECT_TRUE(ReadNativeBytes(twice, again, doc.OpenPassword, false, services).ok)
+            EXPECT_TRUE(ReadNativeBytes(twice, again, doc.OpenPassword, false, services).ok())
                 << entry.path();
         } else {
             EXPECT_EQ(doc.WorkFormCount(), 1) << entry.path();

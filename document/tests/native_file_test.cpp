@@ -95,11 +95,11 @@ TEST_F(NativeFileTest, HeaderCheckTakesOnlyTheStartOfADocumentRecord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        NativeResult r = CheckNativeHeader(c.head, c.fileSize ? c.fileSize : c.head.size());
-        EXPECT_EQ(r.ok, c.code == ErrorCode::kFailed) << r.detail;
-        if (r.ok) continue;
-        EXPECT_EQ(r.code, c.code);
-        EXPECT_EQ(r.messageId, c.messageId);
+        Result<void> r = CheckNativeHeader(c.head, c.fileSize ? c.fileSize : c.head.size());
+        EXPECT_EQ(r.ok(), c.code == ErrorCode::kFailed) << r.error().detail;
+        if (r.ok()) continue;
+        EXPECT_EQ(r.error().code, c.code);
+        EXPECT_EQ(r.error().messageId, c.messageId);
     }
 }
 
@@ -115,10 +115,10 @@ TEST_F(NativeFileTest, AFifoIsRefusedAtOnceWithTheFileErrorMessage) {
         if (fd >= 0) close(fd);
         FAIL() << "opening a FIFO blocked";
     }
-    NativeResult r = opened.get();
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.code, ErrorCode::kNotRegularFile);
-    EXPECT_EQ(r.message, Gbk("打开文档失败。"));
+    Result<void> r = opened.get();
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, ErrorCode::kNotRegularFile);
+    EXPECT_EQ(r.error().message, Gbk("打开文档失败。"));
     ExpectUntouched();
 }
 
@@ -150,12 +150,12 @@ TEST_F(NativeFileTest, FilesPastTheSizeLimitOrNotDocumentsAreRefusedBeforeTheyAr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.maxMB) profile.SetInt("Settings", "MaxDocumentMB", *c.maxMB);
-        NativeResult r = OpenNative(*doc, c.path, GbkString(), false, services);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.code, c.code) << r.detail;
-        EXPECT_EQ(r.messageId, c.messageId);
+        Result<void> r = OpenNative(*doc, c.path, GbkString(), false, services);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, c.code) << r.error().detail;
+        EXPECT_EQ(r.error().messageId, c.messageId);
         if (c.messageId == 41724) {
-            EXPECT_EQ(r.message, Gbk("文件太大，超出了文档的容量限度，不能打开!"));
+            EXPECT_EQ(r.error().message, Gbk("文件太大，超出了文档的容量限度，不能打开!"));
         }
         ExpectUntouched();
     }
@@ -171,9 +171,9 @@ TEST_F(NativeFileTest, ALongBannerStillOpens) {
     source.BannerText = GbkString::FromBytes(std::string(kNativeHeaderBytes + 100, 'c'));
     source.GetWorkForm(0)->WorkFormName = Gbk("长横幅");
     const std::string path = Path("banner.vwd");
-    ASSERT_TRUE(WriteNative(source, path).ok);
-    NativeResult r = OpenNative(*doc, path, GbkString(), false, services);
-    ASSERT_TRUE(r.ok) << r.detail;
+    ASSERT_TRUE(WriteNative(source, path).ok());
+    Result<void> r = OpenNative(*doc, path, GbkString(), false, services);
+    ASSERT_TRUE(r.ok()) << r.error().detail;
     EXPECT_EQ(doc->GetWorkForm(0)->WorkFormName, Gbk("长横幅"));
 }
 
@@ -185,13 +185,13 @@ TEST_F(NativeFileTest, SavingThroughALinkWritesTheFileItNames) {
     ASSERT_EQ(symlink("store/report.vwd", link.c_str()), 0);
     CVorelData source(services);
     source.GetWorkForm(0)->WorkFormName = Gbk("链接");
-    ASSERT_TRUE(WriteNative(source, link).ok);
+    ASSERT_TRUE(WriteNative(source, link).ok());
     struct stat st {};
     ASSERT_EQ(lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link became a plain file";
     ASSERT_EQ(stat(real.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    ASSERT_TRUE(OpenNative(*doc, real, GbkString(), false, services).ok);
+    ASSERT_TRUE(OpenNative(*doc, real, GbkString(), false, services).ok());
     EXPECT_EQ(doc->GetWorkForm(0)->WorkFormName, Gbk("链接"));
 }
 

@@ -26,7 +26,7 @@ TEST(LayoutFuzzCorpus, EveryInputLaysOutDrawsAndSavesAsAFixedPoint) {
         EXPECT_EQ(FuzzLayoutInput(data.data(), data.size()), "");
         if (entry.path().filename().string().rfind("ok-", 0) == 0) {
             CVorelData doc;
-            EXPECT_TRUE(ReadNativeBytes(doc, data, GbkString(), false, EngineServices{}).ok);
+            EXPECT_TRUE(ReadNativeBytes(doc, data, GbkString(), false, EngineServices{}).ok());
         }
         ++files;
     }

@@ -114,8 +114,8 @@ TEST_F(RoundTripTest, EveryRegisteredClassSurvivesSavingAndLoading) {
     }
 
     CVorelData back(services);
-    NativeResult r = ReadNativeBytes(back, first, doc.OpenPassword, false, services);
-    ASSERT_TRUE(r.ok) << r.detail;
+    Result<void> r = ReadNativeBytes(back, first, doc.OpenPassword, false, services);
+    ASSERT_TRUE(r.ok()) << r.error().detail;
     EXPECT_EQ(FirstDifference(dump, DumpDocumentJson(back)), "");
     const ByteBuffer second = WriteNativeBytes(back);
     EXPECT_EQ(second.size(), first.size());
@@ -127,7 +127,7 @@ TEST_F(RoundTripTest, EveryRegisteredClassSurvivesSavingAndLoading) {
     // A file on disk carries the same bytes.
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / "corvane-round-trip-test.vwd";
-    ASSERT_TRUE(WriteNative(back, path.string()).ok);
+    ASSERT_TRUE(WriteNative(back, path.string()).ok());
     std::ifstream in(path, std::ios::binary);
     ByteBuffer onDisk{std::istreambuf_iterator<char>(in), {}};
     EXPECT_TRUE(onDisk == first);
@@ -140,7 +140,8 @@ TEST_F(RoundTripTest, ReadObjectsAreLinkedToTheirOwners) {
     CVorelData doc(services);
     test::BuildEveryClassDocument(doc);
     CVorelData back(services);
-    ASSERT_TRUE(ReadNativeBytes(back, WriteNativeBytes(doc), doc.OpenPassword, false, services).ok);
+    ASSERT_TRUE(
+        ReadNativeBytes(back, WriteNativeBytes(doc), doc.OpenPassword, false, services).ok());
     CWorkForm* form = back.GetWorkForm(0);
     ASSERT_NE(form, nullptr);
     for (const auto& page : form->Pages) EXPECT_EQ(page->Owner, form);
@@ -228,8 +229,8 @@ TEST_F(RoundTripTest, FuzzCorpusKeepsItsInvariants) {
         EXPECT_EQ(FuzzArchiveInput(data.data(), data.size()), "");
         if (entry.path().filename().string().rfind("ok-", 0) == 0) {
             CVorelData doc(services);
-            NativeResult r = ReadNativeBytes(doc, data, GbkString(), false, services);
-            EXPECT_TRUE(r.ok) << r.detail;
+            Result<void> r = ReadNativeBytes(doc, data, GbkString(), false, services);
+            EXPECT_TRUE(r.ok()) << r.error().detail;
         }
         ++files;
     }

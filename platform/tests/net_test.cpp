@@ -295,12 +295,11 @@ TEST_F(NetTest, HttpDownloadKeepsBytesAndExtensionInAPrivateTempFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        DownloadResult r = DownloadToTempFile(c.url);
-        ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(r.failure, NetFailure::kNone);
+        Result<std::string> r = DownloadToTempFile(c.url);
+        ASSERT_TRUE(r.ok()) << r.error().detail;
         std::string local;
         {
-            ScopedTempFile holder(r.localPath);
+            ScopedTempFile holder(*r);
             local = holder.path();
             EXPECT_EQ(ParentDirectory(local), TmpDir());
             std::string name = fs::path(local).filename().string();
@@ -319,10 +318,10 @@ TEST_F(NetTest, HttpDownloadKeepsBytesAndExtensionInAPrivateTempFile) {
 
 TEST_F(NetTest, HttpRedirectWithinWebIsFollowed) {
     REQUIRE_SERVER(http_);
-    DownloadResult r = DownloadToTempFile("http://" + CannedBase() + "/to-real.txt");
-    ASSERT_TRUE(r.ok) << r.error;
-    ScopedTempFile holder(r.localPath);
-    EXPECT_EQ(ReadWholeFile(r.localPath, 1 << 20), ReadWholeFile(Path("http/note.txt"), 1 << 20));
+    Result<std::string> r = DownloadToTempFile("http://" + CannedBase() + "/to-real.txt");
+    ASSERT_TRUE(r.ok()) << r.error().detail;
+    ScopedTempFile holder(*r);
+    EXPECT_EQ(ReadWholeFile(*r, 1 << 20), ReadWholeFile(Path("http/note.txt"), 1 << 20));
 }
 
 TEST_F(NetTest, FailedDownloadSaysWhyAndLeavesNoFile) {
@@ -332,37 +331,37 @@ TEST_F(NetTest, FailedDownloadSaysWhyAndLeavesNoFile) {
     small.maxBytes = 64 * 1024;
     const struct {
         std::string url;
-        NetFailure failure;
+        ErrorCode failure;
         const char* inMessage;
     } cases[] = {
-        {"http://" + HttpBase() + "/missing.vwd", NetFailure::kServer, "404"},
+        {"http://" + HttpBase() + "/missing.vwd", ErrorCode::kServer, "404"},
         {std::string("http://someone:") + kWrongPassword + "@" + HttpBase() + "/missing.vwd",
-         NetFailure::kServer, "404"},
-        {"http://" + closed + "/a.txt", NetFailure::kNetwork, ""},
+         ErrorCode::kServer, "404"},
+        {"http://" + closed + "/a.txt", ErrorCode::kNetwork, ""},
         // A web address even in capitals: a closed TLS port is a network
         // failure, not a refused address.
-        {"HTTPS://" + closed + "/a.txt", NetFailure::kNetwork, ""},
-        {"http://" + CannedBase() + "/to-file.txt", NetFailure::kNetwork, ""},
-        {"http://" + CannedBase() + "/loop/0.txt", NetFailure::kNetwork, ""},
+        {"HTTPS://" + closed + "/a.txt", ErrorCode::kNetwork, ""},
+        {"http://" + CannedBase() + "/to-file.txt", ErrorCode::kNetwork, ""},
+        {"http://" + CannedBase() + "/loop/0.txt", ErrorCode::kNetwork, ""},
         // Too large: announced by the server, and not announced.
-        {"http://" + HttpBase() + "/note.txt", NetFailure::kTooLarge, "65536"},
-        {"http://" + CannedBase() + "/endless.txt", NetFailure::kTooLarge, "65536"},
-        {"file:///etc/hostname", NetFailure::kBadAddress, "file:///etc/hostname"},
-        {"gopher://" + HttpBase() + "/a.txt", NetFailure::kBadAddress, ""},
-        {"/tmp/local.vwd", NetFailure::kBadAddress, ""},
-        {"http:///a.txt", NetFailure::kBadAddress, ""},
-        {"http://" + HttpBase() + "/a\r\n.txt", NetFailure::kBadAddress, ""},
+        {"http://" + HttpBase() + "/note.txt", ErrorCode::kTooLarge, "65536"},
+        {"http://" + CannedBase() + "/endless.txt", ErrorCode::kTooLarge, "65536"},
+        {"file:///etc/hostname", ErrorCode::kBadAddress, "file:///etc/hostname"},
+        {"gopher://" + HttpBase() + "/a.txt", ErrorCode::kBadAddress, ""},
+        {"/tmp/local.vwd", ErrorCode::kBadAddress, ""},
+        {"http:///a.txt", ErrorCode::kBadAddress, ""},
+        {"http://" + HttpBase() + "/a\r\n.txt", ErrorCode::kBadAddress, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        DownloadResult r = DownloadToTempFile(c.url, {}, small);
-        ScopedTempFile unexpected(r.localPath);  // keeps a wrong success from spilling over
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.failure, c.failure) << r.error;
-        EXPECT_TRUE(r.localPath.empty());
-        EXPECT_FALSE(r.error.empty());
-        EXPECT_TRUE(Contains(r.error, c.inMessage)) << r.error;
-        EXPECT_FALSE(Contains(r.error, kWrongPassword)) << r.error;
+        Result<std::string> r = DownloadToTempFile(c.url, {}, small);
+        ScopedTempFile unexpected(r ? *r
+                                    : std::string());  // keeps a wrong success from spilling over
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, c.failure) << r.error().detail;
+        EXPECT_FALSE(r.error().detail.empty());
+        EXPECT_TRUE(Contains(r.error().detail, c.inMessage)) << r.error().detail;
+        EXPECT_FALSE(Contains(r.error().detail, kWrongPassword)) << r.error().detail;
         EXPECT_TRUE(Entries(TmpDir()).empty()) << "a temporary file was left";
     }
 }
@@ -382,14 +381,13 @@ TEST_F(NetTest, ADownloadThatTricklesIsAbandoned) {
         return true;
     };
     const auto start = std::chrono::steady_clock::now();
-    DownloadResult r = DownloadToTempFile(trickle.Url("/slow.txt"), {}, options);
+    Result<std::string> r = DownloadToTempFile(trickle.Url("/slow.txt"), {}, options);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ScopedTempFile unexpected(r.localPath);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.failure, NetFailure::kTooSlow) << r.error;
-    EXPECT_TRUE(Contains(r.error, "下载速度太慢")) << r.error;
-    EXPECT_TRUE(r.localPath.empty());
+    ScopedTempFile unexpected(r ? *r : std::string());
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, ErrorCode::kTooSlow) << r.error().detail;
+    EXPECT_TRUE(Contains(r.error().detail, "下载速度太慢")) << r.error().detail;
     EXPECT_TRUE(Entries(TmpDir()).empty()) << "a temporary file was left";
     // Bounds that only a transfer which was never left would miss.
     EXPECT_GE(seconds, 1.9);
@@ -410,10 +408,9 @@ TEST_F(NetTest, ASlowButSteadyDownloadCompletesAndACallbackMayStopOne) {
         if (seen.empty() || seen.back() != received) seen.push_back(received);
         return true;
     };
-    DownloadResult done = DownloadToTempFile(steady.Url("/steady.txt"), {}, options);
-    ASSERT_TRUE(done.ok) << done.error;
-    EXPECT_EQ(ReadWholeFile(ScopedTempFile(done.localPath).path(), 1 << 20),
-              std::string(60 << 10, 'x'));
+    Result<std::string> done = DownloadToTempFile(steady.Url("/steady.txt"), {}, options);
+    ASSERT_TRUE(done.ok()) << done.error().detail;
+    EXPECT_EQ(ReadWholeFile(ScopedTempFile(*done).path(), 1 << 20), std::string(60 << 10, 'x'));
     EXPECT_GT(seen.size(), 3u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.back(), 60u << 10);
@@ -421,10 +418,10 @@ TEST_F(NetTest, ASlowButSteadyDownloadCompletesAndACallbackMayStopOne) {
     // The user's Cancel: the callback says stop once data flows.
     TrickleHttpServer slow(1 << 20, 100, std::chrono::milliseconds(100));
     options.progress = [](std::uint64_t received, std::uint64_t) { return received == 0; };
-    DownloadResult cancelled = DownloadToTempFile(slow.Url("/cancel.vwd"), {}, options);
-    ScopedTempFile unexpected(cancelled.localPath);
-    EXPECT_FALSE(cancelled.ok);
-    EXPECT_EQ(cancelled.failure, NetFailure::kCancelled) << cancelled.error;
+    Result<std::string> cancelled = DownloadToTempFile(slow.Url("/cancel.vwd"), {}, options);
+    ScopedTempFile unexpected(cancelled ? *cancelled : std::string());
+    EXPECT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error().code, ErrorCode::kCancelled) << cancelled.error().detail;
     EXPECT_TRUE(Entries(TmpDir()).empty()) << "a temporary file was left";
 }
 
@@ -440,11 +437,12 @@ TEST_F(NetTest, UntrustedCertificateIsRefused) {
                        "-key", key, "-www", "-quiet"},
                       port, Path("tls.log"), kOpenssl);
     REQUIRE_SERVER(&tls);
-    DownloadResult r = DownloadToTempFile("https://127.0.0.1:" + std::to_string(port) + "/a.txt");
-    ScopedTempFile unexpected(r.localPath);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.failure, NetFailure::kNetwork);
-    EXPECT_TRUE(Contains(r.error, "certificate")) << r.error;
+    Result<std::string> r =
+        DownloadToTempFile("https://127.0.0.1:" + std::to_string(port) + "/a.txt");
+    ScopedTempFile unexpected(r ? *r : std::string());
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, ErrorCode::kNetwork);
+    EXPECT_TRUE(Contains(r.error().detail, "certificate")) << r.error().detail;
     EXPECT_TRUE(Entries(TmpDir()).empty());
 }
 
@@ -469,24 +467,25 @@ TEST_F(NetTest, FtpDownloadWithLoginInAddressOrFallback) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        DownloadResult r = DownloadToTempFile(c.url, c.fallback);
-        ASSERT_TRUE(r.ok) << r.error;
-        ScopedTempFile holder(r.localPath);
-        EXPECT_EQ(fs::path(r.localPath).extension().string(), c.suffix);
-        EXPECT_EQ(ReadWholeFile(r.localPath, 1 << 20), ReadWholeFile(Path(c.file), 1 << 20));
+        Result<std::string> r = DownloadToTempFile(c.url, c.fallback);
+        ASSERT_TRUE(r.ok()) << r.error().detail;
+        ScopedTempFile holder(*r);
+        EXPECT_EQ(fs::path(*r).extension().string(), c.suffix);
+        EXPECT_EQ(ReadWholeFile(*r, 1 << 20), ReadWholeFile(Path(c.file), 1 << 20));
     }
 }
 
 TEST_F(NetTest, WrongFtpPasswordFailsWithoutShowingIt) {
     REQUIRE_SERVER(ftp_);
     // pyftpdlib answers a failed login after a pause of about 3 s.
-    DownloadResult r = DownloadToTempFile(std::string("ftp://") + kFtpUser + ":" + kWrongPassword +
-                                          "@" + FtpBase() + "/doc.vwd");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.failure, NetFailure::kServer) << r.error;
-    EXPECT_FALSE(r.error.empty());
-    EXPECT_FALSE(Contains(r.error, kWrongPassword)) << r.error;
-    EXPECT_TRUE(Contains(r.error, FtpBase())) << "the message names the server: " << r.error;
+    Result<std::string> r = DownloadToTempFile(std::string("ftp://") + kFtpUser + ":" +
+                                               kWrongPassword + "@" + FtpBase() + "/doc.vwd");
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, ErrorCode::kServer) << r.error().detail;
+    EXPECT_FALSE(r.error().detail.empty());
+    EXPECT_FALSE(Contains(r.error().detail, kWrongPassword)) << r.error().detail;
+    EXPECT_TRUE(Contains(r.error().detail, FtpBase()))
+        << "the message names the server: " << r.error().detail;
     EXPECT_TRUE(Entries(TmpDir()).empty());
 }
 
@@ -510,10 +509,10 @@ TEST_F(NetTest, UploadArrivesByteForByte) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.server + " " + c.remote);
         bool loginInAddress = Contains(c.server, "@");
-        UploadResult r = FtpUpload(c.server, loginInAddress ? "" : kFtpUser,
-                                   loginInAddress ? "" : kFtpPassword, local, c.remote);
-        ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_FALSE(r.directOverwrite);
+        Result<UploadMode> r = FtpUpload(c.server, loginInAddress ? "" : kFtpUser,
+                                         loginInAddress ? "" : kFtpPassword, local, c.remote);
+        ASSERT_TRUE(r.ok()) << r.error().detail;
+        EXPECT_EQ(*r, UploadMode::kRenamedOver);
         EXPECT_EQ(ReadWholeFile(Path(c.landsAt), 1 << 20), content);
     }
     for (const char* dir : {"ftp", "ftp/docs", "ftp/sub"})
@@ -540,10 +539,10 @@ TEST_F(NetTest, UploadReplacesAnExistingFile) {
         SCOPED_TRACE(c.root);
         const std::string old = JoinPath(Path(c.root), "report.vwd");
         ASSERT_TRUE(ReplaceFile(old, BinaryContent(300000, 6)));
-        UploadResult r = FtpUpload("127.0.0.1:" + std::to_string(c.port), kFtpUser, kFtpPassword,
-                                   local, "report.vwd");
-        ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(r.directOverwrite, c.direct);
+        Result<UploadMode> r = FtpUpload("127.0.0.1:" + std::to_string(c.port), kFtpUser,
+                                         kFtpPassword, local, "report.vwd");
+        ASSERT_TRUE(r.ok()) << r.error().detail;
+        EXPECT_EQ(*r == UploadMode::kWrittenOver, c.direct);
         EXPECT_EQ(ReadWholeFile(old, 1 << 20), content);
         for (const std::string& name : Entries(Path(c.root)))
             EXPECT_FALSE(Contains(name, ".part")) << "temporary upload left: " << name;
@@ -557,11 +556,10 @@ TEST_F(NetTest, BrokenOffUploadLeavesTheOldFileIntact) {
     ASSERT_TRUE(ReplaceFile(local, BinaryContent(32 << 20, 7)));
     const std::string old = Path("ftp-breaking/report.vwd");
     ASSERT_TRUE(ReplaceFile(old, "old content"));
-    UploadResult r = FtpUpload("127.0.0.1:" + std::to_string(breakingPort_), kFtpUser, kFtpPassword,
-                               local, "report.vwd");
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.failure, NetFailure::kNone);
-    EXPECT_FALSE(r.error.empty());
+    Result<UploadMode> r = FtpUpload("127.0.0.1:" + std::to_string(breakingPort_), kFtpUser,
+                                     kFtpPassword, local, "report.vwd");
+    ASSERT_FALSE(r.ok());
+    EXPECT_FALSE(r.error().detail.empty());
     EXPECT_EQ(ReadWholeFile(old, 1 << 20), "old content");
     EXPECT_EQ(Entries(Path("ftp-breaking")), std::vector<std::string>{"report.vwd"})
         << "the partial temporary upload was not removed";
@@ -579,25 +577,25 @@ TEST_F(NetTest, FailedUploadSaysWhyAndLeavesTheOldFile) {
         const char* password;
         std::string localFile;
         const char* remote;
-        NetFailure failure;
+        ErrorCode failure;
     } cases[] = {
         // pyftpdlib answers a failed login after a pause of about 3 s.
-        {FtpBase(), kWrongPassword, local, "keep.vwd", NetFailure::kServer},
-        {FtpBase(), kFtpPassword, local, "no-such-folder/keep.vwd", NetFailure::kServer},
-        {closed, kFtpPassword, local, "keep.vwd", NetFailure::kNetwork},
-        {"http://" + FtpBase(), kFtpPassword, local, "keep.vwd", NetFailure::kBadAddress},
-        {FtpBase(), kFtpPassword, local, "x.vwd\r\nDELE keep.vwd", NetFailure::kBadAddress},
-        {FtpBase(), kFtpPassword, local, "", NetFailure::kBadAddress},
-        {FtpBase(), kFtpPassword, local, "docs/", NetFailure::kBadAddress},
-        {FtpBase(), kFtpPassword, Path("no-such-local.vwd"), "keep.vwd", NetFailure::kLocalFile},
+        {FtpBase(), kWrongPassword, local, "keep.vwd", ErrorCode::kServer},
+        {FtpBase(), kFtpPassword, local, "no-such-folder/keep.vwd", ErrorCode::kServer},
+        {closed, kFtpPassword, local, "keep.vwd", ErrorCode::kNetwork},
+        {"http://" + FtpBase(), kFtpPassword, local, "keep.vwd", ErrorCode::kBadAddress},
+        {FtpBase(), kFtpPassword, local, "x.vwd\r\nDELE keep.vwd", ErrorCode::kBadAddress},
+        {FtpBase(), kFtpPassword, local, "", ErrorCode::kBadAddress},
+        {FtpBase(), kFtpPassword, local, "docs/", ErrorCode::kBadAddress},
+        {FtpBase(), kFtpPassword, Path("no-such-local.vwd"), "keep.vwd", ErrorCode::kSystem},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.server + " " + c.remote);
-        UploadResult r = FtpUpload(c.server, kFtpUser, c.password, c.localFile, c.remote);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.failure, c.failure) << r.error;
-        EXPECT_FALSE(r.error.empty());
-        EXPECT_FALSE(Contains(r.error, c.password)) << r.error;
+        Result<UploadMode> r = FtpUpload(c.server, kFtpUser, c.password, c.localFile, c.remote);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, c.failure) << r.error().detail;
+        EXPECT_FALSE(r.error().detail.empty());
+        EXPECT_FALSE(Contains(r.error().detail, c.password)) << r.error().detail;
         EXPECT_EQ(ReadWholeFile(old, 1 << 20), "old content");
     }
     EXPECT_FALSE(FileExists(Path("ftp/no-such-folder")));

@@ -36,8 +36,8 @@ TEST(TableReattach, ATableInlineInBodyTextIsReattachedAfterLoading) {
     const ByteBuffer bytes = WriteNativeBytes(doc);
 
     CVorelData loaded(services);
-    NativeResult r = ReadNativeBytes(loaded, bytes, GbkString(), false, services);
-    ASSERT_TRUE(r.ok) << r.detail;
+    Result<void> r = ReadNativeBytes(loaded, bytes, GbkString(), false, services);
+    ASSERT_TRUE(r.ok()) << r.error().detail;
     CTablePage* page = loaded.GetWorkForm(0)->Pages[0].get();
     auto* loadedBody = dynamic_cast<CTextObj*>(page->BodyTexts[0].get());
     ASSERT_NE(loadedBody, nullptr);

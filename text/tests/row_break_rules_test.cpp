@@ -195,8 +195,8 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 // out again.
 std::unique_ptr<CVorelData> Reopen(const ByteBuffer& bytes) {
     auto doc = std::make_unique<CVorelData>();
-    const NativeResult r = ReadNativeBytes(*doc, bytes, GbkString(), false, EngineServices{});
-    EXPECT_TRUE(r.ok) << r.detail;
+    const Result<void> r = ReadNativeBytes(*doc, bytes, GbkString(), false, EngineServices{});
+    EXPECT_TRUE(r.ok()) << r.error().detail;
     LayoutDocumentTexts(*doc);
     return doc;
 }

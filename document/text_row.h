@@ -147,7 +147,7 @@ public:
     // Not stored, not copied: the text engine's stamp of a row its last
     // layout finished (0: none); a fingerprint of the row while the engine
     // checks the rows it keeps.
-    std::uint64_t LayoutStamp = 0;
+    std::uint32_t LayoutStamp = 0;
     ParaFormat Para;
     // Not stored: 1 when a run was shifted to make room for a wrapped object.
     std::int32_t Wrapped = 0;

@@ -349,9 +349,9 @@ std::uint64_t Pack(int a, int b) {
 // the frame: cells, formats, widths and the runs' places in the row. 0 when
 // it holds an inline object (whose size may change without its run).
 // The stamp of a finished row whose fingerprint is not taken.
-constexpr std::uint64_t kFinishedRow = 1;
+constexpr std::uint32_t kFinishedRow = 1;
 
-std::uint64_t RowStamp(const CTextRow& row) {
+std::uint32_t RowStamp(const CTextRow& row) {
     std::uint64_t h = 0x51ED270B27F6A1C3ULL;
     const Rect r = row.GetRect();
     h = Mix(h, Pack(r.left, r.right));
@@ -382,7 +382,9 @@ std::uint64_t RowStamp(const CTextRow& row) {
             }
         }
     }
-    return h <= kFinishedRow ? kFinishedRow + 1 : h;
+    // Folded to the 32 bits a row keeps.
+    const auto folded = static_cast<std::uint32_t>(h ^ (h >> 32));
+    return folded <= kFinishedRow ? kFinishedRow + 1 : folded;
 }
 
 // What a frame's last layout left besides its rows: its measures and its
@@ -415,7 +417,7 @@ std::unordered_map<const CTextObj*, FrameStamp>& Stamps() {
 // The stamp a row gets when a layout finishes it: its fingerprint when kept
 // rows are checked, otherwise only the mark of a finished row. A row with an
 // inline object has none: the object's size can change under it.
-std::uint64_t FinishedRowStamp(const CTextRow& row) {
+std::uint32_t FinishedRowStamp(const CTextRow& row) {
     if (g_checkKeptRows) return RowStamp(row);
     for (const auto& run : row.Runs)
         if (run->Format->FollowObj) return 0;
@@ -711,10 +713,11 @@ private:
     }
 
     // A run made from a reused or a longer one keeps that one's room for
-    // cells; a document keeps its runs, so room far beyond the cells goes.
+    // cells, and appending leaves room for more; a document keeps its runs,
+    // so room beyond the cells goes once it would fill a heap granule.
     static void DropSpareRoom(CSentence& run) {
         std::string& cells = run.Text.bytes();
-        if (cells.capacity() > 2 * cells.size() + 32) cells.shrink_to_fit();
+        if (cells.capacity() >= cells.size() + 16) cells.shrink_to_fit();
     }
 
     // Where the next run of the current segment begins; the open target
@@ -779,9 +782,10 @@ private:
     void FinishRow() {
         if (!cur_) return;
         RemoveEmptyRuns(*cur_);
-        // A new row has room for several runs; one that kept few gives it back.
+        // A new row has room for several runs; a finished one keeps only the
+        // room its runs take.
         auto& runs = cur_->Runs;
-        if (runs.capacity() > 2 * runs.size() + 2) runs.shrink_to_fit();
+        if (runs.capacity() > runs.size()) runs.shrink_to_fit();
         // Vertical extent now, so that the next row can be placed below it.
         const int c = RowContentHeight(*cur_);
         const int d = RowLineSpace(obj_, *cur_);
@@ -863,9 +867,15 @@ private:
                 if (!first) scan = ScanCells(src, ctx, piece.pos, n);
                 const int k = scan.end;
                 if (k > piece.pos) {
-                    target_->Text.bytes().append(src.Text.bytes(),
-                                                 static_cast<std::size_t>(2 * piece.pos),
-                                                 static_cast<std::size_t>(2 * (k - piece.pos)));
+                    const auto from = static_cast<std::size_t>(2 * piece.pos);
+                    const auto count = static_cast<std::size_t>(2 * (k - piece.pos));
+                    std::string& cells = target_->Text.bytes();
+                    // Into an empty run the cells go as a string of their
+                    // own size, without the room that appending leaves.
+                    if (cells.empty())
+                        cells = std::string(src.Text.bytes(), from, count);
+                    else
+                        cells.append(src.Text.bytes(), from, count);
                     used_ = scan.used;
                     hasText_ = scan.text;
                     hasCells_ = scan.cells;

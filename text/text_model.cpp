@@ -468,7 +468,7 @@ int CTextObj::InsertCells(int at, const GbkString& cellText, const ParaFormat& p
     bool holdsText = false;   // the open run holds a cell besides a leading mark
     bool lastWide = false;    // ... and its last cell is a double-byte one
     auto close = [&](std::size_t to) {
-        if (!fresh.empty()) fresh.back().run->Text.bytes().assign(cells, runFrom, to - runFrom);
+        if (!fresh.empty()) fresh.back().run->Text = GbkString(cells.substr(runFrom, to - runFrom));
     };
     for (std::size_t i = 0; i < cells.size(); i += 2) {
         const bool mark = cells[i] == kMarkCellByte && cells[i + 1] == '\0';

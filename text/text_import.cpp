@@ -69,16 +69,6 @@ TextImportResult TooLarge() {
     return failed;
 }
 
-// The paragraphs the cells make: one, and one more for every paragraph mark
-// after the first cell (a mark at the very start opens the first one).
-std::size_t ParagraphCount(const std::string& cells) {
-    if (cells.empty()) return 0;
-    std::size_t n = 1;
-    for (std::size_t i = 2; i + 1 < cells.size(); i += 2)
-        if (IsMarkAt(cells, i)) ++n;
-    return n;
-}
-
 bool StartsWith(const std::string& s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
@@ -194,6 +184,62 @@ GbkString TextFileToGbk(std::string bytes) {
 
 namespace {
 
+// The cells a step at a time: the text is converted a part at a time, so
+// that its cells are never held whole beside the document. The steps are
+// those AppendCells would take over the whole text: a step is decided only
+// while the cells at hand reach past its longest end, or the text has ended.
+class PlainTextCells {
+public:
+    explicit PlainTextCells(const GbkString& text) : text_(text) {}
+    // The next step's cells into `step`; false when the text is used up.
+    bool Next(std::string& step) {
+        while (pos_ < text_.size() && pending_.size() <= kMaxStepBytes)
+            pos_ = AppendCellsFromPlainText(text_, pos_, kMaxStepBytes + 1, pending_);
+        if (pending_.empty()) return false;
+        const std::size_t end = StepEnd(pending_, 0);
+        step.assign(pending_, 0, end);
+        pending_.erase(0, end);
+        return true;
+    }
+
+private:
+    const GbkString& text_;
+    std::size_t pos_ = 0;
+    std::string pending_;
+};
+
+// The paragraphs the text's cells make, counted without holding them: one,
+// and one more for every paragraph mark after the first cell (a mark at the
+// very start opens the first one).
+std::size_t PlainTextParagraphCount(const GbkString& text) {
+    std::size_t n = 0;
+    std::size_t seen = 0;  // cell bytes before `part`
+    std::string part;
+    for (std::size_t pos = 0; pos < text.size();) {
+        part.clear();
+        pos = AppendCellsFromPlainText(text, pos, kMaxStepBytes, part);
+        for (std::size_t i = 0; i + 1 < part.size(); i += 2)
+            if (seen + i >= 2 && IsMarkAt(part, i)) ++n;
+        if (seen == 0 && !part.empty()) ++n;
+        seen += part.size();
+    }
+    return n;
+}
+
+void AppendPlainText(CTextObj& frame, const GbkString& text) {
+    const ParaFormat para = frame.DefaultPara;
+    const CharFormat format = frame.DefaultFormat;
+    CTextObj* tail = &frame;
+    PlainTextCells cells(text);
+    std::string step;
+    while (cells.Next(step)) {
+        tail = LastFilledFrame(tail);
+        const int fromRow = std::max(tail->RowCount() - 1, 0);
+        tail->InsertCells(tail->TotalBytes(), GbkString(step), para, format);
+        tail->Reflow(nullptr, fromRow);
+    }
+}
+
 void AppendCells(CTextObj& frame, const GbkString& all) {
     const std::string& cells = all.bytes();
     const ParaFormat para = frame.DefaultPara;
@@ -232,17 +278,17 @@ TextImportResult ImportText(CVorelData& doc, const std::string& path) {
     try {
         std::optional<std::string> bytes = ReadWholeFile(path, kMaxTextImportBytes);
         if (!bytes) return CannotOpen();
-        const GbkString cells = CellsFromPlainText(TextFileToGbk(std::move(*bytes)));
+        const GbkString text = TextFileToGbk(std::move(*bytes));
         const std::size_t limit =
             static_cast<std::size_t>(MaxDocumentParagraphs(doc.Services().profile));
-        if (ParagraphCount(cells.bytes()) > limit) return TooLarge();
+        if (PlainTextParagraphCount(text) > limit) return TooLarge();
         auto fresh = std::make_unique<CVorelData>(doc.Services());
         fresh->InitNew();
         CWorkForm* form = fresh->GetWorkForm(0);
         auto* first = form ? dynamic_cast<CTextObj*>(form->GetBodyText(0)) : nullptr;
         // Only when the text classes were never registered.
         if (!first) return CannotOpen();
-        AppendCells(*first, cells);
+        AppendPlainText(*first, text);
         doc.Reset();
         doc.SheetCounter = fresh->SheetCounter;
         doc.WorkFormArray = std::move(fresh->WorkFormArray);

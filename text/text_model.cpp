@@ -5,6 +5,7 @@
 #include "text/text_model.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,13 +24,23 @@ GbkString ParagraphMarkCell() {
 }
 
 GbkString CellsFromPlainText(const GbkString& text) {
-    const std::string& in = text.bytes();
     std::string out;
-    out.reserve(in.size() * 2);
-    for (std::size_t i = 0; i < in.size(); ++i) {
+    out.reserve(text.size() * 2);
+    AppendCellsFromPlainText(text, 0, SIZE_MAX, out);
+    return GbkString(std::move(out));
+}
+
+std::size_t AppendCellsFromPlainText(const GbkString& text, std::size_t from, std::size_t atLeast,
+                                     std::string& out) {
+    const std::string& in = text.bytes();
+    std::size_t i = from;
+    for (; i < in.size() && out.size() < atLeast; ++i) {
         const auto c = static_cast<unsigned char>(in[i]);
         if (c >= 0x80) {
-            if (i + 1 >= in.size()) break;  // a lone lead byte at the end
+            if (i + 1 >= in.size()) {  // a lone lead byte at the end
+                i = in.size();
+                break;
+            }
             out += in[i];
             out += in[i + 1];
             ++i;
@@ -43,7 +54,7 @@ GbkString CellsFromPlainText(const GbkString& text) {
         }
         // other control bytes are dropped
     }
-    return GbkString(std::move(out));
+    return std::min(i, in.size());
 }
 
 bool IsWideCell(const GbkString& cells, std::size_t byte) {

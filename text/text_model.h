@@ -23,6 +23,12 @@ GbkString ParagraphMarkCell();
 // c, 0 (CR is the paragraph mark); LF becomes a paragraph mark unless it
 // follows a CR or stands first; other control bytes are dropped.
 GbkString CellsFromPlainText(const GbkString& text);
+// The same conversion a part at a time: converts text from byte `from` (the
+// start of a character) on, appending to `out`, until `out` holds at least
+// `atLeast` bytes or the text ends; answers the byte it stopped before (the
+// start of the next character, or the text's size).
+std::size_t AppendCellsFromPlainText(const GbkString& text, std::size_t from, std::size_t atLeast,
+                                     std::string& out);
 // Whether cell `byte` (an even byte offset) of `cells` is a double-byte
 // character.
 bool IsWideCell(const GbkString& cells, std::size_t byte);

@@ -179,19 +179,30 @@ Result<Buffer> ReadWhole(int fd, std::uint64_t size, std::uint64_t limit) {
     Buffer data;
     data.resize(static_cast<std::size_t>(size));
     std::size_t got = 0;
-    // The file may grow while it is read: stop one byte past the limit.
+    // The size fstat gave is read into a buffer of exactly that size. Only
+    // when the file has grown since does the buffer grow, by what a probe
+    // past its end found (a buffer grown on the guess that more may come
+    // would double its capacity for every file), and never past one byte
+    // beyond the limit.
+    char probe[1 << 14];
     for (;;) {
-        if (got == data.size()) {
-            if (data.size() > limit) break;
-            data.resize(static_cast<std::size_t>(
-                std::min<std::uint64_t>(limit + 1, data.size() + (std::size_t{1} << 16))));
-        }
-        ssize_t n = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(got));
+        const bool full = got == data.size();
+        if (full && got > limit) break;
+        char* to = full ? probe : reinterpret_cast<char*>(data.data()) + got;
+        const std::size_t room = full ? sizeof probe : data.size() - got;
+        ssize_t n = ::pread(fd, to, room, static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return SystemError(errno, "read");
         }
         if (n == 0) break;
+        if (full) {
+            const std::size_t keep = static_cast<std::size_t>(
+                std::min<std::uint64_t>(static_cast<std::uint64_t>(n), limit + 1 - got));
+            data.insert(data.end(), probe, probe + keep);
+            got += keep;
+            continue;
+        }
         got += static_cast<std::size_t>(n);
     }
     if (got > limit)

@@ -34,8 +34,8 @@ public:
     int GetNoFill() const override { return noFill_; }
     // Setting a fill picture clears NoFill and stretches the picture over
     // (0, 0, width, height) of the object. nullptr removes it.
-    virtual void SetFillImage(std::unique_ptr<CBasicObj> image);
-    CBasicObj* GetFillImage() const { return fillImage_.get(); }
+    void SetFillImage(std::unique_ptr<CBasicObj> image) override;
+    CBasicObj* GetFillImage() const override { return fillImage_.get(); }
 
 protected:
     // Copies the fill fields (the picture cloned) and the base into `to`.

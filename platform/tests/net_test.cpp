@@ -50,18 +50,8 @@ constexpr char kWrongPassword[] = "Wr0ngSecret";
 class CannedHttpServer {
 public:
     explicit CannedHttpServer(int realHttpPort) : realHttpPort_(realHttpPort) {
-        listen_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            listen(listen_, 16) != 0 ||
-            getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
+        listen_ = test_servers::ListenOnLoopback(&port_);
+        if (listen_ < 0) return;
         thread_ = std::thread([this] { Serve(); });
     }
     ~CannedHttpServer() {

@@ -47,6 +47,26 @@ inline int FreePort() {
     return port;
 }
 
+// A socket listening on 127.0.0.1 at a port the system chose, or -1; `port`
+// receives the port.
+inline int ListenOnLoopback(int* port, int type = SOCK_STREAM) {
+    int fd = socket(AF_INET, type, 0);
+    if (fd < 0) return -1;
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 16) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        close(fd);
+        return -1;
+    }
+    *port = ntohs(a.sin_port);
+    return fd;
+}
+
 inline bool PortAnswers(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -152,18 +172,8 @@ class TrickleHttpServer {
 public:
     TrickleHttpServer(std::size_t bodyBytes, std::size_t chunk, std::chrono::milliseconds interval)
         : bodyBytes_(bodyBytes), chunk_(chunk), interval_(interval) {
-        listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int one = 1;
-        setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            listen(listen_, 16) != 0 ||
-            getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-            return;
-        port_ = ntohs(a.sin_port);
+        listen_ = ListenOnLoopback(&port_, SOCK_STREAM | SOCK_CLOEXEC);
+        if (listen_ < 0) return;
         acceptor_ = std::thread([this] { Accept(); });
     }
     ~TrickleHttpServer() {

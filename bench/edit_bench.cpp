@@ -178,7 +178,7 @@ void BM_TypeAtEndOfBody(benchmark::State& state) {
     const int bytesBefore = editor.BodyBytes();
     editor.CaretToEnd();
     const std::string keys = KeyboardBytes(kKeystrokes);
-    ClearPendingLeadByte();
+    ClearPendingLeadByte(editor.view);
     std::size_t at = 0;
     int typed = 0;
     for (auto _ : state) {
@@ -186,7 +186,7 @@ void BM_TypeAtEndOfBody(benchmark::State& state) {
         // cell; both bytes belong to the one keystroke.
         GbkString cells;
         while (cells.empty() && at < keys.size())
-            cells = CellsFromKeyboard(static_cast<unsigned char>(keys[at++]));
+            cells = CellsFromKeyboard(editor.view, static_cast<unsigned char>(keys[at++]));
         if (!editor.view->TypeText(cells)) {
             state.SkipWithError("the view did not take the typed text");
             break;

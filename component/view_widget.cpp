@@ -492,7 +492,7 @@ void ViewWidget::TypeString(const QString& text) {
     for (char byte : bytes.bytes()) {
         const unsigned char b = static_cast<unsigned char>(byte);
         if (b < 0x20) continue;  // line ends of a committed text are not typed
-        cells += CellsFromKeyboard(b);
+        cells += CellsFromKeyboard(view, b);
     }
     if (!cells.empty()) view->TypeText(cells);
 }

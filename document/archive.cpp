@@ -10,6 +10,7 @@ namespace corvane {
 
 namespace {
 // The archives reading on this thread; an object destroyed meanwhile tells them.
+// (Per thread: only the reads running on it, which end before control returns.)
 thread_local std::vector<Archive*> t_readers;
 }  // namespace
 

@@ -29,6 +29,7 @@ struct FreeBlocks {
     void* blocks[kBlockSizes][kBlocksKept];
     std::size_t count[kBlockSizes];
 };
+// (Per thread and process-wide: an allocator's free list, the same for every document.)
 thread_local FreeBlocks t_free{};
 
 std::size_t BlockClass(std::size_t size) {
@@ -150,8 +151,9 @@ void CAttrib_FollowObj::Serialize(Archive& ar) {
 }
 
 namespace {
+// (Per thread: the scopes open on it, each closed before its read returns.)
 thread_local FollowObjectScope* t_followScope = nullptr;
-}
+}  // namespace
 
 FollowObjectScope::FollowObjectScope() : outer_(t_followScope) {
     t_followScope = this;

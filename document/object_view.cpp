@@ -3,6 +3,7 @@
 namespace corvane {
 
 namespace {
+// (Process-wide: a function set at start-up that only breaks the layer cycle.)
 ObjectViewResolver g_resolver = nullptr;
 }  // namespace
 

@@ -53,12 +53,22 @@ public:
     // The open document (its services: prompter, clipboard; its revision
     // settings); nullptr when the view shows none.
     virtual CVorelData* Document() const { return nullptr; }
+
+    // The keyboard's state in this view (text/keyboard_input.h): the
+    // overwrite mode and the lead byte of a double-byte character that waits
+    // for its second byte.
+    struct KeyboardState {
+        bool overwrite = false;
+        unsigned char lead = 0;
+    };
+    KeyboardState Keyboard;
 };
 
 // Turns the CTableView* that object operations receive into its interface.
 // The drawing layer installs the resolver when it creates its first view;
 // tests install their own. nullptr for a null view or without a resolver.
 using ObjectViewResolver = ObjectView* (*)(CTableView* view);
+// (Process-wide: a function set at start-up that only breaks the layer cycle.)
 void SetObjectViewResolver(ObjectViewResolver resolver);
 ObjectView* ObjectViewOf(CTableView* view);
 

@@ -23,6 +23,7 @@ struct RecentTexts {
     std::array<SharedGbk, kSize> texts;
     std::size_t next = 0;
 };
+// (Per thread, not per document: texts shared across documents are equal texts.)
 thread_local RecentTexts t_recent;
 }  // namespace
 

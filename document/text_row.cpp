@@ -37,8 +37,9 @@ void CSentence::Serialize(Archive& ar) {
 }
 
 namespace {
+// (Process-wide: a function set at start-up that only breaks the layer cycle.)
 CSentence::CellEdgesFunction g_cellEdges = nullptr;
-}
+}  // namespace
 
 void CSentence::SetCellEdgesFunction(CellEdgesFunction function) {
     g_cellEdges = function;

@@ -1391,7 +1391,7 @@ bool CTableView::OnUpdateTextCommand(int command, CommandState& state) {
             state = CommandState{true, open, false};
             return true;
         case kCmdToggleOverwrite:
-            state = CommandState{true, true, OverwriteMode()};
+            state = CommandState{true, true, OverwriteMode(this)};
             return true;
         case kCmdMarkRevisions:
             state = CommandState{true, true, GetMarkRevisions(frame_.Document())};

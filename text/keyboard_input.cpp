@@ -7,49 +7,56 @@
 namespace corvane {
 
 namespace {
-bool g_overwrite = false;
-unsigned char g_lead = 0;
+ObjectView::KeyboardState* KeyboardOf(CTableView* view) {
+    ObjectView* v = ObjectViewOf(view);
+    return v ? &v->Keyboard : nullptr;
+}
 }  // namespace
 
-bool OverwriteMode() {
-    return g_overwrite;
+bool OverwriteMode(CTableView* view) {
+    const ObjectView::KeyboardState* k = KeyboardOf(view);
+    return k && k->overwrite;
 }
 
-void SetOverwriteMode(bool on) {
-    g_overwrite = on;
+void SetOverwriteMode(CTableView* view, bool on) {
+    if (ObjectView::KeyboardState* k = KeyboardOf(view)) k->overwrite = on;
 }
 
-GbkString OverwriteStatusText() {
-    return g_overwrite ? Gbk("改写") : Gbk("插入");
+GbkString OverwriteStatusText(CTableView* view) {
+    return OverwriteMode(view) ? Gbk("改写") : Gbk("插入");
 }
 
 bool ToggleOverwriteMode(CTableView* view) {
-    g_overwrite = !g_overwrite;
-    if (ObjectView* v = ObjectViewOf(view)) v->SetStatusText(OverwriteStatusText());
-    return g_overwrite;
+    ObjectView* v = ObjectViewOf(view);
+    if (!v) return false;
+    v->Keyboard.overwrite = !v->Keyboard.overwrite;
+    v->SetStatusText(OverwriteStatusText(view));
+    return v->Keyboard.overwrite;
 }
 
-GbkString CellsFromKeyboard(unsigned char byte) {
+GbkString CellsFromKeyboard(CTableView* view, unsigned char byte) {
     if (byte < 0x20 && byte != 0x09) return GbkString();
     if (byte == 0x7F) return GbkString();
-    if (g_lead != 0) {
-        std::string cell{static_cast<char>(g_lead), static_cast<char>(byte)};
-        g_lead = 0;
+    ObjectView::KeyboardState* k = KeyboardOf(view);
+    if (k && k->lead != 0) {
+        std::string cell{static_cast<char>(k->lead), static_cast<char>(byte)};
+        k->lead = 0;
         return GbkString(std::move(cell));
     }
     if (byte >= 0x80) {
-        g_lead = byte;
+        if (k) k->lead = byte;
         return GbkString();
     }
     return GbkString(std::string{static_cast<char>(byte), '\0'});
 }
 
-unsigned char PendingLeadByte() {
-    return g_lead;
+unsigned char PendingLeadByte(CTableView* view) {
+    const ObjectView::KeyboardState* k = KeyboardOf(view);
+    return k ? k->lead : 0;
 }
 
-void ClearPendingLeadByte() {
-    g_lead = 0;
+void ClearPendingLeadByte(CTableView* view) {
+    if (ObjectView::KeyboardState* k = KeyboardOf(view)) k->lead = 0;
 }
 
 }  // namespace corvane

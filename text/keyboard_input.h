@@ -35,11 +35,13 @@ inline constexpr unsigned kMkControl = 0x08;
 // Command 59140 toggles the overwrite mode.
 inline constexpr int kCmdToggleOverwrite = 59140;
 
-// Typed text replaces the cells after the caret while on (process-wide).
-bool OverwriteMode();
-void SetOverwriteMode(bool on);
-// The status text of the mode: "改写" on, "插入" off.
-GbkString OverwriteStatusText();
+// Typed text replaces the cells after the caret while on. Each view keeps
+// its own mode (ObjectView::Keyboard); without a view it is off and cannot
+// be set.
+bool OverwriteMode(CTableView* view);
+void SetOverwriteMode(CTableView* view, bool on);
+// The status text of the view's mode: "改写" on, "插入" off.
+GbkString OverwriteStatusText(CTableView* view);
 // Command 59140: toggles the mode and shows its status text in the view
 // (ObjectView::SetStatusText). Answers the new mode.
 bool ToggleOverwriteMode(CTableView* view);
@@ -49,10 +51,11 @@ bool ToggleOverwriteMode(CTableView* view);
 // case they complete it; a byte of 0x80 or above is held as the pending
 // lead byte, or completes a pending one. A completed cell clears the
 // pending byte. A tab gives (9, 0). Answers the cells to type (empty while
-// a lead byte waits).
-GbkString CellsFromKeyboard(unsigned char byte);
-// The pending lead byte (0 when none), and forgetting it.
-unsigned char PendingLeadByte();
-void ClearPendingLeadByte();
+// a lead byte waits). The pending byte is the view's; without a view a lead
+// byte gives nothing and is not kept.
+GbkString CellsFromKeyboard(CTableView* view, unsigned char byte);
+// The view's pending lead byte (0 when none), and forgetting it.
+unsigned char PendingLeadByte(CTableView* view);
+void ClearPendingLeadByte(CTableView* view);
 
 }  // namespace corvane

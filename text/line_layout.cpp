@@ -37,7 +37,9 @@ constexpr bool kReuseRuns = CORVANE_REUSE_RUNS != 0;
 
 namespace {
 
-bool g_caretFormatValid = true;
+// Whether no layout is running on this thread (per thread, not per document:
+// a layout ends before anything else on its thread reads the format).
+thread_local bool g_caretFormatValid = true;
 
 // A file may store any int as a size, a margin or a line space. The layout
 // works within +-2^26 units (6.7 km): sums of a few such values, and widths in
@@ -94,6 +96,7 @@ bool ReadCheckSetting() {
     const char* v = std::getenv("CORVANE_CHECK_LAYOUT");
     return v && *v && std::strcmp(v, "0") != 0;
 }
+// (Process-wide: a test and debugging switch, never document state.)
 bool g_checkKeptRows = ReadCheckSetting();
 
 [[noreturn]] void KeptRowsChangedUnsaid(const CTextObj& frame) {
@@ -388,30 +391,17 @@ std::uint32_t RowStamp(const CTextRow& row) {
 }
 
 // What a frame's last layout left besides its rows: its measures and its
-// row count.
-struct FrameStamp {
-    int width = 0, height = 0, left = 0, top = 0, right = 0;
-    std::size_t rows = 0;
-    friend bool operator==(const FrameStamp&, const FrameStamp&) = default;
-};
+// row count (kept by the frame itself).
+using FrameStamp = FrameLayoutNote::Measures;
 
-// When each frame was last laid out, counting layouts.
+// Layouts are counted, the count is only ever compared with itself: which
+// frames were laid out since a given moment.
 std::uint64_t g_layoutCount = 0;
-// (Never destroyed: text objects that outlive it at exit still forget theirs.)
-std::unordered_map<const CTextObj*, std::uint64_t>& LayoutSerials() {
-    static auto* serials = new std::unordered_map<const CTextObj*, std::uint64_t>;
-    return *serials;
-}
 
 FrameStamp StampOf(const CTextObj& obj, std::size_t rows) {
     const LayoutMargins of = MarginsOf(obj);
     return FrameStamp{LayoutWidth(obj), LayoutHeight(obj), of.LeftMargin,
                       of.TopMargin,     of.RightMargin,    rows};
-}
-
-std::unordered_map<const CTextObj*, FrameStamp>& Stamps() {
-    static auto* stamps = new std::unordered_map<const CTextObj*, FrameStamp>;
-    return *stamps;
 }
 
 // The stamp a row gets when a layout finishes it: its fingerprint when kept
@@ -433,24 +423,18 @@ bool RowMatchesStamp(const CTextRow& row) {
 // After a layout: every row without a stamp gets one (rows the layout kept
 // have theirs), and the frame's measures and the layout's number are noted.
 void StoreStamp(const CTextObj& obj) {
-    auto& stamps = Stamps();
-    // Frames come and go; a stale entry can only fail to match.
-    if (stamps.size() > 100000) {
-        stamps.clear();
-        LayoutSerials().clear();
-    }
     for (const auto& row : obj.Content.Rows)
         if (row->LayoutStamp == 0) row->LayoutStamp = FinishedRowStamp(*row);
-    stamps[&obj] = StampOf(obj, obj.Content.Rows.size());
-    LayoutSerials()[&obj] = ++g_layoutCount;
+    obj.LastLayout.measures = StampOf(obj, obj.Content.Rows.size());
+    obj.LastLayout.stamped = true;
+    obj.LastLayout.serial = ++g_layoutCount;
 }
 
 // Whether rows from.. of the frame can be the ones its last layout left, as
 // far as the frame's measures and row count tell; the rows themselves are
 // checked when the pour reaches them.
 bool FrameMatchesRows(const CTextObj& obj, std::size_t rows) {
-    auto it = Stamps().find(&obj);
-    return it != Stamps().end() && it->second == StampOf(obj, rows);
+    return obj.LastLayout.stamped && obj.LastLayout.measures == StampOf(obj, rows);
 }
 
 bool FrameMatchesStamp(const CTextObj& obj, std::size_t from) {
@@ -1252,6 +1236,7 @@ void SingleRowLayout(CTextObj& obj) {
 }  // namespace
 
 namespace {
+// (Process-wide: a test and debugging switch, never document state.)
 bool g_keepFinishedRows = true;
 }  // namespace
 
@@ -1264,8 +1249,7 @@ std::uint64_t LayoutCount() {
 }
 
 std::uint64_t LayoutSerial(const CTextObj& frame) {
-    auto it = LayoutSerials().find(&frame);
-    return it == LayoutSerials().end() ? 0 : it->second;
+    return frame.LastLayout.serial;
 }
 
 std::uint64_t LastLayoutId(const CTextObj& frame) {
@@ -1273,12 +1257,12 @@ std::uint64_t LastLayoutId(const CTextObj& frame) {
 }
 
 void MarkRowsChanged(const CTextObj& frame) {
-    Stamps().erase(&frame);
+    frame.LastLayout.stamped = false;
 }
 
 void ForgetLayout(const CTextObj& frame) {
-    Stamps().erase(&frame);
-    LayoutSerials().erase(&frame);
+    frame.LastLayout.stamped = false;
+    frame.LastLayout.serial = 0;
 }
 
 void SetCheckKeptRows(bool check) {

@@ -538,7 +538,7 @@ void CTextObj::TypeText(CTableView* view, const GbkString& cells) {
         return;
     }
     auto [from, to] = SelectionBytes(*this, ByteIndex(Caret));
-    if (!HasSelection() && OverwriteMode()) to = std::min(from + n, TotalBytes());
+    if (!HasSelection() && OverwriteMode(view)) to = std::min(from + n, TotalBytes());
     TextEditUndo undo(view, *this, from, to);
     Anchor = TextPos::None();
     if (to > from && !marks) {

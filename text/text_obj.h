@@ -6,6 +6,8 @@
 // editing in text_edit.cpp, drawing in text_draw.cpp.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -16,6 +18,28 @@
 #include <vector>
 
 namespace corvane {
+
+// What a frame's last layout left besides its rows (text/line_layout.cpp):
+// its measures and row count, and the number of that layout. A copy of a
+// frame starts without one: its layout has yet to be made.
+struct FrameLayoutNote {
+    struct Measures {
+        int width = 0, height = 0, left = 0, top = 0, right = 0;
+        std::size_t rows = 0;
+        friend bool operator==(const Measures&, const Measures&) = default;
+    };
+    Measures measures;
+    bool stamped = false;      // measures hold what the last layout left
+    std::uint64_t serial = 0;  // 0: never laid out (or forgotten)
+
+    FrameLayoutNote() = default;
+    FrameLayoutNote(const FrameLayoutNote&) {}
+    FrameLayoutNote& operator=(const FrameLayoutNote&) {
+        stamped = false;
+        serial = 0;
+        return *this;
+    }
+};
 
 // What an editing operation of a body text frame leaves to the text tool.
 enum class EditEdge {
@@ -304,6 +328,9 @@ public:
     // Puts the caret on row `row` at x (object-rectangle coordinates) as a
     // click there would. For the text tool entering a frame from above/below.
     void PlaceCaretAtX(int row, int x);
+
+    // The frame's last layout (kept by the layout, which takes the frame as const).
+    mutable FrameLayoutNote LastLayout;
 
 protected:
     // Copies everything of this text object (rows cloned) into `to`.

@@ -91,6 +91,7 @@ std::vector<CTextObj*> BodyTextFrames(const CWorkForm& form) {
 }
 
 namespace {
+// (Per thread: set for the length of one call by BodyPrefixHint, keyed by its frame.)
 thread_local const CTextObj* g_hintFrame = nullptr;
 thread_local int g_hintBytes = 0;
 }  // namespace

@@ -42,8 +42,6 @@ class EditingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::App();
-        SetOverwriteMode(false);
-        ClearPendingLeadByte();
         component = std::make_unique<DocumentComponent>();
         component->resize(900, 700);
         component->SetPrompter(&prompter);

@@ -34,8 +34,6 @@ class TypingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::App();
-        SetOverwriteMode(false);
-        ClearPendingLeadByte();
         component = std::make_unique<DocumentComponent>();
         view = Open(*component);
         ASSERT_NE(view, nullptr);
@@ -157,12 +155,12 @@ TEST_F(TypingTest, InsertTogglesOverwriteModeWithItsStatusText) {
     QTest::keyClicks(view, QStringLiteral("abcd"));
     QTest::keyClick(view, Qt::Key_Home);
     QTest::keyClick(view, Qt::Key_Insert);
-    EXPECT_TRUE(OverwriteMode());
+    EXPECT_TRUE(OverwriteMode(view->View()));
     EXPECT_EQ(view->View()->StatusText(), Gbk("改写"));
     QTest::keyClicks(view, QStringLiteral("xy"));
     EXPECT_EQ(Text(), "xycd");
     component->SendCommand(kCmdToggleOverwrite);
-    EXPECT_FALSE(OverwriteMode());
+    EXPECT_FALSE(OverwriteMode(view->View()));
     EXPECT_EQ(view->View()->StatusText(), Gbk("插入"));
 }
 

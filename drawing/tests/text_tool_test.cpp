@@ -377,16 +377,17 @@ TEST_F(TextToolTest, ATextBoxIsEditedThroughTheSelectionTool) {
     EXPECT_FALSE(box->IsActive());
     EXPECT_EQ(EditedTextObject(view_), nullptr);
     // A key with the box only selected is not the box's.
-    EXPECT_EQ(TypeIntoEditedObject(view_, CellsFromKeyboard('x')), 0);
+    EXPECT_EQ(TypeIntoEditedObject(view_, CellsFromKeyboard(view_, 'x')), 0);
 
     view_->OnLButtonDown(kMkLButton, inside);
     view_->OnLButtonUp(0, inside);
     ASSERT_EQ(EditedTextObject(view_), box);
-    for (unsigned char c : std::string("ab")) TypeIntoEditedObject(view_, CellsFromKeyboard(c));
+    for (unsigned char c : std::string("ab"))
+        TypeIntoEditedObject(view_, CellsFromKeyboard(view_, c));
     EXPECT_EQ(EditedObjectKey(view_, kVkReturn), 1);
-    TypeIntoEditedObject(view_, CellsFromKeyboard('c'));
+    TypeIntoEditedObject(view_, CellsFromKeyboard(view_, 'c'));
     EXPECT_EQ(EditedObjectKey(view_, kVkBack), 1);
-    TypeIntoEditedObject(view_, CellsFromKeyboard('d'));
+    TypeIntoEditedObject(view_, CellsFromKeyboard(view_, 'd'));
     EXPECT_EQ(EditedObjectKey(view_, 0x70), 0);  // not an editing key
     ASSERT_EQ(box->RowCount(), 2);
     EXPECT_EQ(box->TotalBytes(), 4 + 2 + 2);  // a b | mark d
@@ -394,7 +395,7 @@ TEST_F(TextToolTest, ATextBoxIsEditedThroughTheSelectionTool) {
 
     // Undo takes the box back one keystroke, caret included.
     const TextPos caret = box->Caret;
-    TypeIntoEditedObject(view_, CellsFromKeyboard('e'));
+    TypeIntoEditedObject(view_, CellsFromKeyboard(view_, 'e'));
     ASSERT_TRUE(view_->GetUndoManager().Undo());
     EXPECT_EQ(box->TotalBytes(), 8);
     EXPECT_EQ(box->Caret, caret);
@@ -415,7 +416,7 @@ TEST_F(TextToolTest, ATextBoxIsEditedThroughTheSelectionTool) {
     view_->OnLButtonUp(0, Point{word.x, word.y + 4});
     ASSERT_EQ(EditedTextObject(view_), box);
     EXPECT_TRUE(box->HasSelection());
-    TypeIntoEditedObject(view_, CellsFromKeyboard('z'));
+    TypeIntoEditedObject(view_, CellsFromKeyboard(view_, 'z'));
     EXPECT_EQ(box->GetRow(1)->GetRun(0)->Text.bytes(), std::string("\r\0z\0", 4));
 }
 
@@ -452,7 +453,8 @@ TEST_F(TextToolTest, ClipboardCommandsGoToTheEditedTextBox) {
         return view_->OnUpdateCommand(command, state) && state.enabled;
     };
     // The view itself gives the box its typing and keys (once each).
-    for (unsigned char c : std::string("abcd")) ASSERT_TRUE(view_->TypeText(CellsFromKeyboard(c)));
+    for (unsigned char c : std::string("abcd"))
+        ASSERT_TRUE(view_->TypeText(CellsFromKeyboard(view_, c)));
     EXPECT_TRUE(view_->OnKeyDown(kVkLeft));
     EXPECT_FALSE(view_->OnKeyDown(0x70));
     EXPECT_EQ(box->Caret, box->PosFromByteIndex(6));

@@ -115,8 +115,6 @@ protected:
     void SetUp() override {
         RegisterTextClasses();
         SetFontMeasurer(&measurer_);
-        SetOverwriteMode(false);
-        ClearPendingLeadByte();
         doc_.SetServices(EngineServices{&prompter_, nullptr, &clipboard_, nullptr});
         doc_.InitNew();
         doc_.SetModified(false);
@@ -137,7 +135,8 @@ protected:
         return box;
     }
     void Type(CTextObj& obj, const std::string& latin) {
-        for (char c : latin) obj.TypeText(kView, CellsFromKeyboard(static_cast<unsigned char>(c)));
+        for (char c : latin)
+            obj.TypeText(kView, CellsFromKeyboard(kView, static_cast<unsigned char>(c)));
     }
     // The worksheet's first body text frame.
     CTextObj* Body() {

@@ -13,9 +13,9 @@ class TextEdit : public EditTest {};
 
 TEST_F(TextEdit, LatinThenWideInAnEmptyBoxGivesTwoRuns) {
     auto box = Box();
-    box->TypeText(kView, CellsFromKeyboard('a'));
-    EXPECT_TRUE(CellsFromKeyboard(0xD6).empty());  // lead byte waits
-    box->TypeText(kView, CellsFromKeyboard(0xD0));
+    box->TypeText(kView, CellsFromKeyboard(kView, 'a'));
+    EXPECT_TRUE(CellsFromKeyboard(kView, 0xD6).empty());  // lead byte waits
+    box->TypeText(kView, CellsFromKeyboard(kView, 0xD0));
     ASSERT_EQ(box->RowCount(), 1);
     const CTextRow& row = *box->GetRow(0);
     ASSERT_EQ(row.RunCount(), 2);
@@ -26,14 +26,15 @@ TEST_F(TextEdit, LatinThenWideInAnEmptyBoxGivesTwoRuns) {
 }
 
 TEST_F(TextEdit, KeyboardBytesBecomeCells) {
-    EXPECT_TRUE(CellsFromKeyboard(0x07).empty());
-    EXPECT_TRUE(CellsFromKeyboard('\r').empty());
-    EXPECT_EQ(CellsFromKeyboard('x').bytes(), Cells("x"));
-    CellsFromKeyboard(0xB0);
-    EXPECT_EQ(PendingLeadByte(), 0xB0);
-    EXPECT_EQ(CellsFromKeyboard('A').bytes(), std::string("\xB0"
-                                                          "A"));  // a low trail byte completes it
-    EXPECT_EQ(PendingLeadByte(), 0);
+    EXPECT_TRUE(CellsFromKeyboard(kView, 0x07).empty());
+    EXPECT_TRUE(CellsFromKeyboard(kView, '\r').empty());
+    EXPECT_EQ(CellsFromKeyboard(kView, 'x').bytes(), Cells("x"));
+    CellsFromKeyboard(kView, 0xB0);
+    EXPECT_EQ(PendingLeadByte(kView), 0xB0);
+    EXPECT_EQ(CellsFromKeyboard(kView, 'A').bytes(),
+              std::string("\xB0"
+                          "A"));  // a low trail byte completes it
+    EXPECT_EQ(PendingLeadByte(kView), 0);
 }
 
 TEST_F(TextEdit, EnterSplitsARunAndBackspaceJoinsAgain) {

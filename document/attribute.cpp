@@ -312,26 +312,18 @@ AttributeList CloneAttributes(const AttributeList& list) {
     return out;
 }
 
-namespace {
-template <class T>
-void Add(const char* base) {
-    ClassRegistry::Instance().Register(
-        {T::kClassName, T::kSchema,
-         [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); }, base});
-}
-}  // namespace
-
 void RegisterAttributeClasses() {
-    Add<CAttribute>("");
-    Add<CAttrib_Int>(CAttribute::kClassName);
-    Add<CAttrib_Color>(CAttribute::kClassName);
-    Add<CAttrib_ToNxtRow>(CAttribute::kClassName);
-    Add<CAttrib_String>(CAttribute::kClassName);
-    Add<CAttrib_HyperLink>(CAttribute::kClassName);
-    Add<CAttrib_FollowObj>(CAttribute::kClassName);
-    Add<CAttrib_Emend>(CAttribute::kClassName);
-    Add<CEmend>("");
-    Add<CEmendInfo>("");
+    ClassRegistry& r = ClassRegistry::Instance();
+    r.Register<CAttribute>();
+    r.Register<CAttrib_Int, CAttribute>();
+    r.Register<CAttrib_Color, CAttribute>();
+    r.Register<CAttrib_ToNxtRow, CAttribute>();
+    r.Register<CAttrib_String, CAttribute>();
+    r.Register<CAttrib_HyperLink, CAttribute>();
+    r.Register<CAttrib_FollowObj, CAttribute>();
+    r.Register<CAttrib_Emend, CAttribute>();
+    r.Register<CEmend>();
+    r.Register<CEmendInfo>();
 }
 
 }  // namespace corvane

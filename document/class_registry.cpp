@@ -64,24 +64,13 @@ std::vector<std::string> ClassRegistry::Names() const {
 
 void RegisterDocumentClasses() {
     ClassRegistry& r = ClassRegistry::Instance();
-    r.Register({CBasicObj::kClassName, CBasicObj::kSchema,
-                [] { return std::unique_ptr<CPersistent>(std::make_unique<CBasicObj>()); }, ""});
-    r.Register({CFilledObj::kClassName, CFilledObj::kSchema,
-                [] { return std::unique_ptr<CPersistent>(std::make_unique<CFilledObj>()); },
-                CBasicObj::kClassName});
-    r.Register({CTablePage::kClassName, CTablePage::kSchema,
-                [] { return std::unique_ptr<CPersistent>(std::make_unique<CTablePage>()); },
-                CBasicObj::kClassName});
-    r.Register({CWorkForm::kClassName, CWorkForm::kSchema,
-                [] { return std::unique_ptr<CPersistent>(std::make_unique<CWorkForm>()); }, ""});
-    r.Register({CDocInfo::kClassName, CDocInfo::kSchema,
-                [] { return std::unique_ptr<CPersistent>(std::make_unique<CDocInfo>()); }, ""});
-    r.Register({CGroupObj::kClassName, CGroupObj::kSchema,
-                [] { return std::unique_ptr<CPersistent>(std::make_unique<CGroupObj>()); },
-                CBasicObj::kClassName});
-    r.Register({CSeal::kClassName, CSeal::kSchema,
-                [] { return std::unique_ptr<CPersistent>(std::make_unique<CSeal>()); },
-                CBasicObj::kClassName});
+    r.Register<CBasicObj>();
+    r.Register<CFilledObj, CBasicObj>();
+    r.Register<CTablePage, CBasicObj>();
+    r.Register<CWorkForm>();
+    r.Register<CDocInfo>();
+    r.Register<CGroupObj, CBasicObj>();
+    r.Register<CSeal, CBasicObj>();
     RegisterAttributeClasses();
     RegisterTextRecordClasses();
 }

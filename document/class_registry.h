@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace corvane {
@@ -76,6 +77,19 @@ public:
 
     // Adds a class; a name already registered keeps its first record (false).
     bool Register(ClassRecord record);
+    // The one way a persistent class is registered: T names its class and
+    // schema in T::kClassName and T::kSchema and is created with its defaults;
+    // Base is the registered class it derives from, void for a root class.
+    template <class T, class Base = void>
+    bool Register() {
+        static_assert(std::is_void_v<Base> || std::is_base_of_v<Base, T>,
+                      "a class registers under one of its own bases");
+        const char* baseName = "";
+        if constexpr (!std::is_void_v<Base>) baseName = Base::kClassName;
+        return Register({T::kClassName, T::kSchema,
+                         [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); },
+                         baseName});
+    }
     const ClassRecord* Find(std::string_view name) const;
     // Walks the base-class chain of `name`; a class derives from itself.
     bool IsDerivedFrom(std::string_view name, std::string_view base) const;

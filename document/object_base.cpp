@@ -261,7 +261,7 @@ bool CBasicObj::HandlePointOfRect(const Rect& r, int index, Point& point) const 
 void CBasicObj::DrawHandles(CTableView* view, Canvas& canvas, int mode, bool inner) {
     ObjectView* v = ObjectViewOf(view);
     if (!v || (IsButton() && GetLock() != kUnlocked)) return;
-    const bool small = inner && !IsKindOf("CLine");
+    const bool small = inner && !HasFullSizeInnerHandles();
     // The rotation handle's pen and brush stay with the handles.
     canvas.Save();
     for (int i = 1; i <= GetHandleCount(); ++i) {

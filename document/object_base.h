@@ -199,6 +199,12 @@ public:
     virtual int GetRotation() const { return 0; }
     virtual bool CanRotate() const { return false; }
     virtual bool IsButton() const { return false; }
+    // Whether the object is a table cell's text: the layout wraps it around
+    // no page object and gives its paragraphs no first-line indent.
+    virtual bool IsCellText() const { return false; }
+    // Whether the selection handles keep their full size when the object is
+    // selected inside a group (lines, whose handles are their end points).
+    virtual bool HasFullSizeInnerHandles() const { return false; }
 
     // --- drawing --------------------------------------------------------
     // Draws the object; the canvas origin is the parent's top-left corner in

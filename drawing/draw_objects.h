@@ -70,6 +70,7 @@ public:
 
     CLine() = default;
     const char* ClassName() const override { return kClassName; }
+    bool HasFullSizeInnerHandles() const override { return true; }
     std::unique_ptr<CBasicObj> Clone() const override;
     // The end points are kept as given.
     void SetRect(int l, int t, int r, int b) override { SetRectRaw(l, t, r, b); }

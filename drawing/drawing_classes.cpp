@@ -11,36 +11,26 @@
 
 namespace corvane {
 
-namespace {
-
-template <class T>
-void Add(ClassRegistry& r, const char* baseName) {
-    r.Register({T::kClassName, T::kSchema,
-                [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); }, baseName});
-}
-
-}  // namespace
-
 void RegisterDrawingClasses() {
     RegisterTableClasses();
     ClassRegistry& r = ClassRegistry::Instance();
-    Add<CLine>(r, CBasicObj::kClassName);
-    Add<CArrowLine>(r, CLine::kClassName);
-    Add<CPolyLine>(r, CFilledObj::kClassName);
-    Add<CDrawRect>(r, CFilledObj::kClassName);
-    Add<CRectangle>(r, CFilledObj::kClassName);
-    Add<CDataRectangle>(r, CRectangle::kClassName);
-    Add<CCircle>(r, CFilledObj::kClassName);
-    Add<COutCirPoly>(r, CFilledObj::kClassName);
-    Add<CDrawObj>(r, CTextObj::kClassName);
-    Add<CImage>(r, CBasicObj::kClassName);
-    Add<CFrameImage>(r, CImage::kClassName);
-    Add<CWMFFrame>(r, CBasicObj::kClassName);
-    Add<COleObj>(r, CBasicObj::kClassName);
+    r.Register<CLine, CBasicObj>();
+    r.Register<CArrowLine, CLine>();
+    r.Register<CPolyLine, CFilledObj>();
+    r.Register<CDrawRect, CFilledObj>();
+    r.Register<CRectangle, CFilledObj>();
+    r.Register<CDataRectangle, CRectangle>();
+    r.Register<CCircle, CFilledObj>();
+    r.Register<COutCirPoly, CFilledObj>();
+    r.Register<CDrawObj, CTextObj>();
+    r.Register<CImage, CBasicObj>();
+    r.Register<CFrameImage, CImage>();
+    r.Register<CWMFFrame, CBasicObj>();
+    r.Register<COleObj, CBasicObj>();
     // Not placed on pages: held by the classes above.
-    Add<COleItem>(r, "");
-    Add<CDibmap>(r, "");
-    Add<CMetaFile>(r, "");
+    r.Register<COleItem>();
+    r.Register<CDibmap>();
+    r.Register<CMetaFile>();
 }
 
 }  // namespace corvane

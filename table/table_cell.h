@@ -42,6 +42,7 @@ public:
     CTableCell();
     explicit CTableCell(const Rect& rect);
     const char* ClassName() const override { return kClassName; }
+    bool IsCellText() const override { return true; }
 
     // A copy with the text, the children, every field and the value attribute;
     // not yet in any row or column.

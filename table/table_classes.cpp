@@ -21,13 +21,6 @@ namespace corvane {
 
 namespace {
 
-template <class T>
-void Add(const char* base) {
-    ClassRegistry::Instance().Register(
-        {T::kClassName, T::kSchema,
-         [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); }, base});
-}
-
 struct PlacedTable {
     CTableFrame* table;
     CTablePage* page;
@@ -62,22 +55,23 @@ int Reattach(CVorelData& doc, bool walkRuns);
 }  // namespace
 
 void RegisterTableClasses() {
+    ClassRegistry& r = ClassRegistry::Instance();
     RegisterTextClasses();
-    Add<CTableFrame>(CFilledObj::kClassName);
-    Add<CTableRC>(CBasicObj::kClassName);
-    Add<CTableCell>(CTextObj::kClassName);
-    Add<CExpression>("");
-    Add<CCell_Attrib>("");
-    Add<CAttrib_Amount>(CCell_Attrib::kClassName);
-    Add<CAttrib_Money>(CCell_Attrib::kClassName);
-    Add<CAttrib_Percent>(CCell_Attrib::kClassName);
-    Add<CAttrib_Accountant>(CCell_Attrib::kClassName);
-    Add<CAttrib_Special>(CCell_Attrib::kClassName);
-    Add<CAttrib_Text>(CCell_Attrib::kClassName);
-    Add<CTableChart>(CFilledObj::kClassName);
-    Add<CAxis>(CBasicObj::kClassName);
-    Add<CPieChart>(CBasicObj::kClassName);
-    Add<CPieCell>(CBasicObj::kClassName);
+    r.Register<CTableFrame, CFilledObj>();
+    r.Register<CTableRC, CBasicObj>();
+    r.Register<CTableCell, CTextObj>();
+    r.Register<CExpression>();
+    r.Register<CCell_Attrib>();
+    r.Register<CAttrib_Amount, CCell_Attrib>();
+    r.Register<CAttrib_Money, CCell_Attrib>();
+    r.Register<CAttrib_Percent, CCell_Attrib>();
+    r.Register<CAttrib_Accountant, CCell_Attrib>();
+    r.Register<CAttrib_Special, CCell_Attrib>();
+    r.Register<CAttrib_Text, CCell_Attrib>();
+    r.Register<CTableChart, CFilledObj>();
+    r.Register<CAxis, CBasicObj>();
+    r.Register<CPieChart, CBasicObj>();
+    r.Register<CPieCell, CBasicObj>();
     // Loaded tables give their cell texts back to the document.
     static const bool stepAdded = [] {
         // After a load that read no follow object no run holds one: the runs

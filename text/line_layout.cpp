@@ -86,7 +86,7 @@ int RowContentHeight(const CTextRow& row) {
 }
 
 bool IsTableCell(const CTextObj& obj) {
-    return std::strcmp(obj.ClassName(), "CTableCell") == 0;
+    return obj.IsCellText();
 }
 
 // Whether the layout checks what it keeps from before against what it

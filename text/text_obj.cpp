@@ -53,26 +53,18 @@ void CTextObj::DumpFields(JsonWriter& json) const {
     Content.Dump(json);
 }
 
-namespace {
-template <class T>
-void Add(const char* base) {
-    ClassRegistry::Instance().Register(
-        {T::kClassName, T::kSchema,
-         [] { return std::unique_ptr<CPersistent>(std::make_unique<T>()); }, base});
-}
-}  // namespace
-
 void RegisterTextClasses() {
+    ClassRegistry& r = ClassRegistry::Instance();
     RegisterDocumentClasses();
     CSentence::SetCellEdgesFunction(&RunCellEdges);
-    Add<CTextObj>(CFilledObj::kClassName);
-    Add<CTextFrame>(CTextObj::kClassName);
-    Add<CPageHeadFoot>(CTextFrame::kClassName);
-    Add<CSingleRowText>(CTextFrame::kClassName);
-    Add<CRotateRow>(CTextFrame::kClassName);
-    Add<CRotateChar>(CBasicObj::kClassName);
-    Add<TButton>(CTextObj::kClassName);
-    Add<CRectSeal>(CTextFrame::kClassName);
+    r.Register<CTextObj, CFilledObj>();
+    r.Register<CTextFrame, CTextObj>();
+    r.Register<CPageHeadFoot, CTextFrame>();
+    r.Register<CSingleRowText, CTextFrame>();
+    r.Register<CRotateRow, CTextFrame>();
+    r.Register<CRotateChar, CBasicObj>();
+    r.Register<TButton, CTextObj>();
+    r.Register<CRectSeal, CTextFrame>();
 }
 
 }  // namespace corvane

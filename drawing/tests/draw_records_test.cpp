@@ -797,6 +797,24 @@ TEST_F(DrawRecordsTest, LineOperationsAnswerEachClassDefaults) {
     EXPECT_FALSE(r.IsDerivedFrom("CDibmap", "CBasicObj"));
 }
 
+// The lower layers ask a page object what they need to know rather than
+// test its class name: only a table cell is laid out as cell text, and only
+// lines keep full-size handles inside a group.
+TEST_F(DrawRecordsTest, CapabilitiesAnswerForTheirClassesOnly) {
+    const ClassRegistry& r = ClassRegistry::Instance();
+    int asked = 0;
+    for (const std::string& name : r.Names()) {
+        if (!r.IsDerivedFrom(name, CBasicObj::kClassName)) continue;
+        SCOPED_TRACE(name);
+        auto obj = r.CreateAs<CBasicObj>(name);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(obj->IsCellText(), name == "CTableCell");
+        EXPECT_EQ(obj->HasFullSizeInnerHandles(), r.IsDerivedFrom(name, "CLine"));
+        ++asked;
+    }
+    EXPECT_GT(asked, 20);
+}
+
 // A bitmap is checked only as far as finding its pixels needs; a bitmap or
 // blob longer than the data fails before anything is allocated.
 TEST_F(DrawRecordsTest, DamagedPicturesFailWithTheFormatError) {

@@ -29,6 +29,15 @@ struct TextFontRecord {
 // Where a worksheet or table row/column goes.
 enum Place { PlaceAtEnd = 0, PlaceBefore = 1, PlaceAfter = 2 };
 
+// A paragraph's alignment (Get/SetParagraphAlignment).
+enum ParagraphAlignment {
+    ParaLeft = 0,
+    ParaCentre = 1,
+    ParaRight = 2,
+    ParaJustify = 3,
+    ParaFullJustify = 4,
+};
+
 // Events 0 to 15 raised by the component. Every method has an empty default.
 class ComponentEventListener {
 public:

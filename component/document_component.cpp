@@ -687,7 +687,7 @@ void DocumentComponent::SetShading(bool on) {
 
 int DocumentComponent::GetParagraphAlignment() const {
     const std::optional<ParaFormat> para = ReadParaFormat(FormatTargetOf(*d_));
-    return para ? para->Alignment : 0;
+    return para ? para->Alignment : kAlignLeft;
 }
 
 void DocumentComponent::SetParagraphAlignment(int alignment) {

@@ -228,7 +228,7 @@ Result<void> ReadDocumentRecord(CVorelData& doc, Archive& ar, const GbkString& p
         doc.OpenPassword = open;
     }
     std::int32_t protect = ar.ReadInt();
-    doc.ProtectType = (version == 2000) ? (protect == 0 ? 1 : 0) : protect;
+    doc.ProtectType = (version == 2000) ? (protect == 0 ? kReadOnly : kNotProtected) : protect;
     doc.ModifyPassword = ar.ReadString();
     if (ar.Failed()) return formatError();
 

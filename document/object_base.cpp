@@ -384,7 +384,7 @@ void AfterGeometryChange(CBasicObj& obj, ObjectView& v, CTableView* view) {
 void CBasicObj::MoveBy(CTableView* view, int dx, int dy) {
     ObjectView* v = ObjectViewOf(view);
     if (GetLock() != kUnlocked) return;
-    if (v && v->ProtectType() == 1) return;
+    if (v && v->ProtectType() == kReadOnly) return;
     if (v) Invalidate(view, true);
     OffsetRect(dx, dy);
     if (v) AfterGeometryChange(*this, *v, view);
@@ -392,7 +392,7 @@ void CBasicObj::MoveBy(CTableView* view, int dx, int dy) {
 
 bool CBasicObj::CanResize(CTableView* view) const {
     ObjectView* v = ObjectViewOf(view);
-    return GetLock() == kUnlocked && !(v && v->ProtectType() != 0);
+    return GetLock() == kUnlocked && !(v && v->ProtectType() != kNotProtected);
 }
 
 void CBasicObj::ResizeByHandle(int handle, Point point, CTableView* view) {

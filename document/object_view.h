@@ -6,6 +6,7 @@
 // that class); ObjectViewOf turns it into this interface.
 #pragma once
 
+#include "document/protection.h"
 #include "document/units.h"
 #include "platform/app_profile.h"
 #include "platform/geometry.h"
@@ -33,7 +34,7 @@ public:
     virtual int CurrentPageIndex() const = 0;
     virtual ViewHost* Host() const = 0;
     virtual CWorkForm* WorkForm() const = 0;
-    // The document's ProtectType: 0 none, 1 read-only, 2 form-fill.
+    // The document's ProtectType, a Protection value (document/protection.h).
     virtual int ProtectType() const = 0;
     // The component's profile (section "Settings"); may be nullptr.
     virtual AppProfile* Profile() const = 0;

@@ -177,11 +177,28 @@ private:
     Node* node_;
 };
 
+// A paragraph's horizontal alignment (ParaFormat::Alignment, stored as an int).
+enum HorizontalAlignment : std::int32_t {
+    kAlignLeft = 0,
+    kAlignCentre = 1,
+    kAlignRight = 2,
+    kAlignJustify = 3,      // both edges, the last line of the paragraph left
+    kAlignFullJustify = 4,  // both edges, the last line too
+};
+
+// Where the lines sit in the height of their row (ParaFormat::VerAlignment and
+// a table cell's VerAlignment, stored as an int).
+enum VerticalAlignment : std::int32_t {
+    kVerAlignTop = 0,
+    kVerAlignCentre = 1,
+    kVerAlignBottom = 2,
+};
+
 struct ParaFormat {
-    std::int32_t LineSpace = 20;       // 15
-    std::int32_t Alignment = 3;        // 14
-    std::int32_t VerAlignment = 2;     // 6
-    std::int32_t FirstLineIndent = 0;  // 35
+    std::int32_t LineSpace = 20;                  // 15
+    std::int32_t Alignment = kAlignJustify;       // 14, a HorizontalAlignment
+    std::int32_t VerAlignment = kVerAlignBottom;  // 6, a VerticalAlignment
+    std::int32_t FirstLineIndent = 0;             // 35
     friend bool operator==(const ParaFormat&, const ParaFormat&) = default;
 };
 

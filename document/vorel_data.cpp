@@ -36,7 +36,7 @@ void CVorelData::Reset() {
     Charset = 134;
     SheetCounter = 1;
     OpenPassword.clear();
-    ProtectType = 0;
+    ProtectType = kNotProtected;
     ModifyPassword.clear();
     current_ = 0;
 }

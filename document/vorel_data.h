@@ -12,6 +12,7 @@
 
 #include "document/doc_info.h"
 #include "document/engine_services.h"
+#include "document/protection.h"
 #include "document/work_form.h"
 #include "platform/gbk_string.h"
 
@@ -38,7 +39,7 @@ public:
     std::int16_t Charset = 134;
     std::int32_t SheetCounter = 1;
     GbkString OpenPassword;
-    std::int32_t ProtectType = 0;  // 0 none, 1 read-only, 2 form-fill
+    std::int32_t ProtectType = kNotProtected;  // a Protection value
     GbkString ModifyPassword;
     std::vector<std::unique_ptr<CWorkForm>> WorkFormArray;
     std::vector<std::unique_ptr<CPersistent>> DocInfoArray;  // element 0: CDocInfo
@@ -53,7 +54,7 @@ public:
     bool IsModified() const { return modified_; }
     void SetImported(bool flag) { imported_ = flag; }
     bool IsImported() const { return imported_; }
-    bool IsProtected() const { return ProtectType != 0; }
+    bool IsProtected() const { return ProtectType != kNotProtected; }
 
     // --- operations -------------------------------------------------------------
     // Deletes all worksheets and information records (last first) and restores

@@ -22,7 +22,7 @@ namespace corvane {
 namespace {
 
 bool IsProtected(CTableView* view) {
-    return view->ProtectType() != 0;
+    return view->ProtectType() != kNotProtected;
 }
 
 // The end of a frame's text: after the last cell of its last run.
@@ -756,7 +756,7 @@ int CTextTool::OnKeyDown(CTableView* view, int key) {
         default:
             return 0;
     }
-    if (IsProtected(view) && view->ProtectType() == 1) return 1;
+    if (IsProtected(view) && view->ProtectType() == kReadOnly) return 1;
     FollowUndoCaret(view);
     if (HasNonEmptySelection(view)) {
         DeleteBodySelection(view);

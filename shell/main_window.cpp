@@ -366,11 +366,11 @@ void MainWindow::BuildToolbars() {
         {"字符底纹", 180, kToggle, [this] { ToggleShading(); }},
         {"文字颜色", 181, 0, [C] { C()->SetTextColour(1); }},
         {nullptr, -1, 0, {}},
-        {"左对齐", 182, kCheckGroup, [C] { C()->SetParagraphAlignment(0); }},
-        {"居中", 183, kCheckGroup, [C] { C()->SetParagraphAlignment(1); }},
-        {"右对齐", 184, kCheckGroup, [C] { C()->SetParagraphAlignment(2); }},
-        {"均匀", 185, kCheckGroup, [C] { C()->SetParagraphAlignment(3); }},
-        {"全均匀", 186, kCheckGroup, [C] { C()->SetParagraphAlignment(4); }},
+        {"左对齐", 182, kCheckGroup, [C] { C()->SetParagraphAlignment(ParaLeft); }},
+        {"居中", 183, kCheckGroup, [C] { C()->SetParagraphAlignment(ParaCentre); }},
+        {"右对齐", 184, kCheckGroup, [C] { C()->SetParagraphAlignment(ParaRight); }},
+        {"均匀", 185, kCheckGroup, [C] { C()->SetParagraphAlignment(ParaJustify); }},
+        {"全均匀", 186, kCheckGroup, [C] { C()->SetParagraphAlignment(ParaFullJustify); }},
         {nullptr, -1, 0, {}},
         {"首行缩进", 187, kToggle, [this] { ToggleFirstLineIndent(); }},
         {"增大字号", 188, 0,
@@ -1508,7 +1508,8 @@ void MainWindow::ButtonDownStep() {
     Button(1, 12)->setChecked(component_->GetShading());
     Button(1, 21)->setChecked(component_->GetFirstLineIndent());
     const int alignment = component_->GetParagraphAlignment();
-    if (alignment >= 0 && alignment <= 4) Button(1, 15 + alignment)->setChecked(true);
+    if (alignment >= ParaLeft && alignment <= ParaFullJustify)
+        Button(1, 15 + alignment)->setChecked(true);
 }
 
 void MainWindow::AlignmentButtonStates() {

@@ -61,7 +61,7 @@ void CTableCell::Serialize(Archive& ar) {
             list.insert(list.begin(), std::move(a));
         };
         if (!Formula.empty()) front(std::make_unique<CAttrib_String>(kCellAttrFormula, Formula));
-        if (VerAlignment != 1)
+        if (VerAlignment != kVerAlignCentre)
             front(std::make_unique<CAttrib_Int>(kCellAttrVerAlignment, VerAlignment));
         if (RightLineStyle != 0)
             front(std::make_unique<CAttrib_Int>(kCellAttrRightLineStyle, RightLineStyle));
@@ -87,7 +87,7 @@ void CTableCell::Serialize(Archive& ar) {
     for (auto& child : Children()) child->SetParent(this);
 
     Formula.clear();
-    VerAlignment = 1;
+    VerAlignment = kVerAlignCentre;
     RightLineStyle = BottomLineStyle = 0;
     RightLineColor = BottomLineColor = 0;
     Postil.clear();

@@ -54,17 +54,17 @@ public:
     void Serialize(Archive& ar) override;
     void DumpFields(JsonWriter& json) const override;
 
-    GbkString Formula;                          // 24
-    std::int32_t VerAlignment = 1;              // 6: 0 top, 1 centre, 2 bottom
-    std::int32_t RightLineStyle = 0;            // 20
-    std::int32_t BottomLineStyle = 0;           // 21
-    Colour RightLineColor = 0;                  // 22
-    Colour BottomLineColor = 0;                 // 23
-    std::int32_t RightLineWidth = 2;            // not stored
-    std::int32_t BottomLineWidth = 2;           // not stored
-    GbkString Postil;                           // 25: the cell comment
-    std::unique_ptr<CCell_Attrib> ValueAttrib;  // the value format, or none
-    std::int32_t OptionWord = 0;                // not 0: Enter moves to the cell below
+    GbkString Formula;                            // 24
+    std::int32_t VerAlignment = kVerAlignCentre;  // 6, a VerticalAlignment
+    std::int32_t RightLineStyle = 0;              // 20
+    std::int32_t BottomLineStyle = 0;             // 21
+    Colour RightLineColor = 0;                    // 22
+    Colour BottomLineColor = 0;                   // 23
+    std::int32_t RightLineWidth = 2;              // not stored
+    std::int32_t BottomLineWidth = 2;             // not stored
+    GbkString Postil;                             // 25: the cell comment
+    std::unique_ptr<CCell_Attrib> ValueAttrib;    // the value format, or none
+    std::int32_t OptionWord = 0;                  // not 0: Enter moves to the cell below
     std::int32_t CellKind = kCellOrdinary;
     std::int32_t Checked = 0;     // not stored
     std::int32_t RadioGroup = 0;  // not stored

@@ -36,7 +36,7 @@ bool KeyDown(CTableView* view, KeyState key) {
 
 int Protect(CTableView* view) {
     ObjectView* v = OV(view);
-    return v ? v->ProtectType() : 0;
+    return v ? v->ProtectType() : kNotProtected;
 }
 
 void SetCursorShape(CTableView* view, CursorShape shape) {
@@ -816,7 +816,7 @@ void CTextObj::OnLButtonDown(CTableView* view, unsigned, Point point) {
         return;
     }
     const TextPos pos = PosFromPoint(view, point);
-    if (HasSelection() && Protect(view) == 0) {
+    if (HasSelection() && Protect(view) == kNotProtected) {
         const auto [a, b] = GetSelection(true);
         const int i = ByteIndex(pos);
         if (i > ByteIndex(a) && i < ByteIndex(b)) {
@@ -887,7 +887,7 @@ void CTextObj::OnLButtonUp(CTableView* view, unsigned flags, Point point) {
             UpdateCaret(view);
             return;
         }
-        if (Protect(view) != 0) return;
+        if (Protect(view) != kNotProtected) return;
         const bool copy = (flags & kMkControl) && !(flags & kMkShift);
         const int lo = std::min(a, d), hi = std::max(b, d);
         TextEditUndo undo(view, *this, copy ? d : lo, copy ? d : hi);
@@ -1029,8 +1029,8 @@ void CTextObj::ShowContextMenu(CTableView*, Point) {
 
 bool CharFormatAllowed(CTableView* view, bool editing) {
     const int p = Protect(view);
-    if (p == 1) return false;
-    if (p == 2 && !editing) return false;
+    if (p == kReadOnly) return false;
+    if (p == kFormFill && !editing) return false;
     return true;
 }
 

@@ -67,19 +67,23 @@ const std::vector<CDrawTool*>& CDrawTool::Tools() {
     return ToolList();
 }
 
-void CDrawTool::ResetTool() {
-    AutoScrolling = false;
-    PressPoint = Point{};
-    LastPoint = Point{};
-    ButtonDown = false;
-    CurrentShape = 0;
+void CDrawTool::ResetTool(CTableView* view) {
+    if (!view) return;
+    DragState& drag = view->Drag();
+    drag.AutoScrolling = false;
+    drag.PressPoint = Point{};
+    drag.LastPoint = Point{};
+    drag.ButtonDown = false;
+    drag.CurrentShape = 0;
 }
 
 void CDrawTool::OnLButtonDown(CTableView* view, unsigned, int x, int y) {
-    ButtonDown = true;
-    if (view) view->SetMouseCapture(true);
-    PressPoint = LastPoint = Point{x, y};
-    if (view) LastDevicePoint = view->LastMouse();
+    if (!view) return;
+    DragState& drag = view->Drag();
+    drag.ButtonDown = true;
+    view->SetMouseCapture(true);
+    drag.PressPoint = drag.LastPoint = Point{x, y};
+    drag.LastDevicePoint = view->LastMouse();
 }
 
 void CDrawTool::OnRButtonDown(CTableView*, unsigned, int, int) {}
@@ -87,23 +91,24 @@ void CDrawTool::OnRButtonDown(CTableView*, unsigned, int, int) {}
 void CDrawTool::OnLButtonDblClk(CTableView*, unsigned, int, int) {}
 
 void CDrawTool::OnLButtonUp(CTableView* view, unsigned, int x, int y) {
-    ButtonDown = false;
-    if (view) {
-        view->SetMouseCapture(false);
-        view->StopAutoScroll();
-    }
-    AutoScrolling = false;
-    CurrentShape = 0;
-    if (view) view->SetCurrentTool(SelectTool());
-    PressPoint = Point{x, y};
+    if (!view) return;
+    DragState& drag = view->Drag();
+    drag.ButtonDown = false;
+    view->SetMouseCapture(false);
+    view->StopAutoScroll();
+    drag.AutoScrolling = false;
+    drag.CurrentShape = 0;
+    view->SetCurrentTool(SelectTool());
+    drag.PressPoint = Point{x, y};
 }
 
 void CDrawTool::OnMouseMove(CTableView* view, unsigned flags, int x, int y) {
-    CheckAutoScroll(view);
-    LastPoint = Point{x, y};
     if (!view) return;
-    LastDevicePoint = view->LastMouse();
-    if (!view->HasMouseCapture() || DragMode == 1) {
+    CheckAutoScroll(view);
+    DragState& drag = view->Drag();
+    drag.LastPoint = Point{x, y};
+    drag.LastDevicePoint = view->LastMouse();
+    if (!view->HasMouseCapture() || drag.DragMode == 1) {
         view->SetToolCursor(nullptr);
     } else {
         view->SetToolCursor((flags & kMkControl) ? kCopyCursor : kMovingCursor);
@@ -118,19 +123,20 @@ int CDrawTool::TypeText(CTableView*, const GbkString&) {
     return 0;
 }
 
-void CDrawTool::OnCancel(CTableView*) {
-    CurrentShape = 0;
+void CDrawTool::OnCancel(CTableView* view) {
+    if (view) view->Drag().CurrentShape = 0;
 }
 
 void CDrawTool::CheckAutoScroll(CTableView* view) {
-    if (!view || !ButtonDown) return;
+    if (!view || !view->Drag().ButtonDown) return;
+    DragState& drag = view->Drag();
     const bool inside = view->CursorInsideClient();
     if (!inside && !view->IsAutoScrolling()) {
         view->StartAutoScroll();
-        AutoScrolling = view->IsAutoScrolling();
+        drag.AutoScrolling = view->IsAutoScrolling();
     } else if (inside && view->IsAutoScrolling()) {
         view->StopAutoScroll();
-        AutoScrolling = false;
+        drag.AutoScrolling = false;
     }
 }
 
@@ -312,7 +318,7 @@ void CSelectTool::OnLButtonDblClk(CTableView* view, unsigned flags, int x, int y
         const Point p{x, y};
         text->OnLButtonDown(view, flags, p);
         text->OnLButtonDblClk(view, flags, p);
-        ButtonDown = true;
+        view->Drag().ButtonDown = true;
         view->SetMouseCapture(true);
         return;
     }
@@ -321,9 +327,9 @@ void CSelectTool::OnLButtonDblClk(CTableView* view, unsigned flags, int x, int y
 
 void CSelectTool::OnMouseMove(CTableView* view, unsigned flags, int x, int y) {
     CTextObj* text = EditedTextObject(view);
-    if (text && ButtonDown && (flags & kMkLButton)) {
+    if (text && view->Drag().ButtonDown && (flags & kMkLButton)) {
         CheckAutoScroll(view);
-        LastPoint = Point{x, y};
+        view->Drag().LastPoint = Point{x, y};
         text->OnMouseMove(view, flags, Point{x, y});
         return;
     }
@@ -336,7 +342,7 @@ void CSelectTool::OnMouseMove(CTableView* view, unsigned flags, int x, int y) {
 
 void CSelectTool::OnLButtonUp(CTableView* view, unsigned flags, int x, int y) {
     CTextObj* text = EditedTextObject(view);
-    const bool wasDown = ButtonDown;
+    const bool wasDown = view && view->Drag().ButtonDown;
     CDrawTool::OnLButtonUp(view, flags, x, y);
     if (text && wasDown) text->OnLButtonUp(view, flags, Point{x, y});
 }

@@ -1,7 +1,9 @@
 // The drawing tools' common base: the virtual mouse operations a view hands
-// its current tool, the process-wide tool list with FindTool, the drag state
-// the tools share, the base press, move and release (capture, cursors) and
-// automatic scrolling while the button is held outside the view.
+// its current tool, the process-wide tool list with FindTool, the base press,
+// move and release (capture, cursors) and automatic scrolling while the
+// button is held outside the view. The listed tools keep no state but their
+// kind: the drag in progress is the view's (CTableView::Drag), reached through
+// the view every operation is handed.
 #pragma once
 
 #include <vector>
@@ -40,13 +42,13 @@ public:
 
     // The shape number that selects the tool; 0 for the selection tool.
     int ToolKind;
-    // Whether this tool started the view's automatic-scroll timer.
-    bool AutoScrolling = false;
 
     // --- virtual operations, in slot order ---------------------------------
-    // Clears AutoScrolling, both points, ButtonDown and CurrentShape.
-    virtual void ResetTool();
-    // Points are in the current page's document coordinates.
+    // Clears the view's AutoScrolling, both points, ButtonDown and
+    // CurrentShape.
+    virtual void ResetTool(CTableView* view);
+    // Points are in the current page's document coordinates. Without a view
+    // there is no drag state to change and the base operations do nothing.
     virtual void OnLButtonDown(CTableView* view, unsigned flags, int x, int y);
     virtual void OnRButtonDown(CTableView* view, unsigned flags, int x, int y);
     virtual void OnLButtonDblClk(CTableView* view, unsigned flags, int x, int y);
@@ -68,19 +70,6 @@ public:
     static const std::vector<CDrawTool*>& Tools();
     // The selection tool (kind 0).
     static CDrawTool* SelectTool() { return FindTool(0); }
-
-    // --- the process-wide drag state ----------------------------------------
-    static inline int CurrentShape = 0;  // shape number of the last drawing command
-    static inline Point PressPoint;      // document coordinates of the press
-    static inline Point LastPoint;       // ... and of the last mouse position
-    static inline Point LastDevicePoint;
-    static inline int DragMode = 0;  // 0 none, 1 rubber band, 2 move, 3 resize
-    static inline int DragHandle = 0;
-    static inline bool ButtonDown = false;
-    // Whether the move outlines are drawn, and whether they were taken away
-    // while the cursor is outside the view.
-    static inline bool OutlinesDrawn = false;
-    static inline bool OutlinesHidden = false;
 };
 
 // The tools of the drawing subsystem. Their own press, move and release

@@ -818,7 +818,7 @@ void CTableView::OnLButtonUp(unsigned flags, Point desk) {
     // Whatever the tool did, the drag ends here.
     StopAutoScroll();
     SetMouseCapture(false);
-    CDrawTool::ButtonDown = false;
+    drag_.ButtonDown = false;
 }
 
 void CTableView::OnLButtonDblClk(unsigned flags, Point desk) {
@@ -861,7 +861,7 @@ bool CTableView::IsTextToolCurrent() const {
 void CTableView::SetObjectMode(bool on) {
     objectMode_ = on;
     if (on) {
-        CDrawTool::CurrentShape = 0;
+        drag_.CurrentShape = 0;
         SetCurrentTool(CDrawTool::SelectTool());
     } else {
         for (CBasicObj* obj : selection_) obj->Invalidate(this, true);
@@ -1237,7 +1237,7 @@ bool CTableView::OnTextCommand(int command) {
         case kCmdSelectObjects:
             if (IsProtected()) return true;
             textTool_->ClearSelection(this, true);
-            CDrawTool::CurrentShape = 0;
+            drag_.CurrentShape = 0;
             SetCurrentTool(CDrawTool::SelectTool());
             HideCaret();
             return true;

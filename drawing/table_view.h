@@ -26,6 +26,25 @@ class UndoRecord;
 
 class OutlineLayer;
 
+// A drag in progress with the view's tools: every tool reads and writes the
+// drag state of the view it is handed, so a press in one view leaves another
+// view's drag alone.
+struct DragState {
+    int CurrentShape = 0;  // shape number of the last drawing command
+    Point PressPoint;      // document coordinates of the press
+    Point LastPoint;       // ... and of the last mouse position
+    Point LastDevicePoint;
+    int DragMode = 0;  // 0 none, 1 rubber band, 2 move, 3 resize
+    int DragHandle = 0;
+    bool ButtonDown = false;
+    // Whether the current tool started the view's automatic-scroll timer.
+    bool AutoScrolling = false;
+    // Whether the move outlines are drawn, and whether they were taken away
+    // while the cursor is outside the view.
+    bool OutlinesDrawn = false;
+    bool OutlinesHidden = false;
+};
+
 class CTableView : public CommandTarget, public ObjectView {
 public:
     CTableView(COFrame& frame, CWorkForm* workForm, int controlId, ViewHost* host);
@@ -221,6 +240,9 @@ public:
     // The view's own text tool (one per view, for its whole life).
     CTextTool& TextTool() { return *textTool_; }
     bool IsTextToolCurrent() const;
+    // The drag state of this view's tools.
+    DragState& Drag() { return drag_; }
+    const DragState& Drag() const { return drag_; }
     // Object-selection mode (command 33296).
     bool ObjectMode() const { return objectMode_; }
     void SetObjectMode(bool on);
@@ -341,6 +363,7 @@ private:
     std::unique_ptr<UndoManager> undo_;
     std::unique_ptr<CTextTool> textTool_;
     CDrawTool* currentTool_ = nullptr;
+    DragState drag_;
     bool objectMode_ = false;
     bool captured_ = false;
     const char* toolCursor_ = nullptr;

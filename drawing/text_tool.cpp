@@ -424,7 +424,7 @@ void CTextTool::OnLButtonDblClk(CTableView* view, unsigned flags, int x, int y) 
     Point local;
     CTextObj* frame = FrameAt(view, Point{x, y}, &local);
     if (!frame || frame->RowCount() == 0) return;
-    ButtonDown = true;
+    view->Drag().ButtonDown = true;
     view->SetMouseCapture(true);
     EnterFrame(view, frame);
     frame->OnLButtonDown(view, flags, local);
@@ -444,7 +444,7 @@ void CTextTool::OnLButtonDblClk(CTableView* view, unsigned flags, int x, int y) 
 void CTextTool::OnMouseMove(CTableView* view, unsigned flags, int x, int y) {
     if (!view) return;
     CheckAutoScroll(view);
-    LastPoint = Point{x, y};
+    view->Drag().LastPoint = Point{x, y};
     Point local;
     CTextObj* frame = FrameAt(view, Point{x, y}, &local);
     if (flags & kMkLButton) {
@@ -498,10 +498,10 @@ void CTextTool::OnMouseMove(CTableView* view, unsigned flags, int x, int y) {
 void CTextTool::OnLButtonUp(CTableView* view, unsigned flags, int x, int y) {
     if (!view) return;
     view->SetMouseCapture(false);
-    ButtonDown = false;
+    view->Drag().ButtonDown = false;
     WordSelected = 0;
     if (view->IsAutoScrolling()) view->StopAutoScroll();
-    AutoScrolling = false;
+    view->Drag().AutoScrolling = false;
     bool dropped = false;
     Point local;
     CTextObj* frame = FrameAt(view, Point{x, y}, &local);
@@ -518,7 +518,7 @@ void CTextTool::OnLButtonUp(CTableView* view, unsigned flags, int x, int y) {
     }
     MouseDownInSelection = 0;
     Selecting = 0;
-    PressPoint = Point{x, y};
+    view->Drag().PressPoint = Point{x, y};
     TakeTypingFormat(view);
 }
 

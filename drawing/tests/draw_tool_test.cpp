@@ -1,4 +1,4 @@
-// The drawing tool base: the tool list, the drag state, automatic scrolling,
+// The drawing tool base: the tool list, each view's drag state, automatic scrolling,
 // cursors and the commands that choose the current tool.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ struct ToolFixture {
         view = frame->CurrentView();
         host = frameHost.hosts.at(0).get();
     }
-    ~ToolFixture() { CDrawTool::SelectTool()->ResetTool(); }
+    ~ToolFixture() { CDrawTool::SelectTool()->ResetTool(view); }
     ScriptedPrompter prompter;
     ScriptedDialogHost dialogs;
     MemoryClipboard clipboard;
@@ -126,19 +126,19 @@ TEST(DrawTool, ADrawingCommandThenAFinishedDragLeavesTheSelectionTool) {
     ToolFixture t;
     CTableView& view = *t.view;
     // What a drawing command does: its shape number and its tool.
-    CDrawTool::CurrentShape = 2;
+    view.Drag().CurrentShape = 2;
     view.SetCurrentTool(CDrawTool::FindTool(2));
     ASSERT_STREQ(view.CurrentTool()->ClassName(), "CRectTool");
     view.OnLButtonDown(kMkLButton, Point{300, 300});
-    EXPECT_TRUE(CDrawTool::ButtonDown);
-    const Point press = CDrawTool::PressPoint;
+    EXPECT_TRUE(view.Drag().ButtonDown);
+    const Point press = view.Drag().PressPoint;
     view.OnMouseMove(kMkLButton, Point{400, 380});
-    EXPECT_NE(CDrawTool::LastPoint, press);
+    EXPECT_NE(view.Drag().LastPoint, press);
     view.OnLButtonUp(0, Point{400, 380});
-    EXPECT_EQ(CDrawTool::CurrentShape, 0);
+    EXPECT_EQ(view.Drag().CurrentShape, 0);
     EXPECT_EQ(view.CurrentTool(), CDrawTool::SelectTool());
-    EXPECT_FALSE(CDrawTool::ButtonDown);
-    EXPECT_EQ(CDrawTool::PressPoint, CDrawTool::LastPoint);  // the release point
+    EXPECT_FALSE(view.Drag().ButtonDown);
+    EXPECT_EQ(view.Drag().PressPoint, view.Drag().LastPoint);  // the release point
 }
 
 TEST(DrawTool, MoveCursorsFollowCaptureControlAndRubberBand) {
@@ -149,17 +149,57 @@ TEST(DrawTool, MoveCursorsFollowCaptureControlAndRubberBand) {
     view.OnMouseMove(0, Point{500, 400});
     EXPECT_EQ(view.ToolCursor(), nullptr);  // no capture: the arrow
     view.OnLButtonDown(kMkLButton, Point{500, 400});
-    CDrawTool::DragMode = 2;
+    view.Drag().DragMode = 2;
     tool->OnMouseMove(&view, kMkLButton | kMkControl, 10, 10);
     EXPECT_STREQ(view.ToolCursor(), kCopyCursor);
     EXPECT_EQ(t.host->cursor, CursorShape::CopyText);
     tool->OnMouseMove(&view, kMkLButton, 10, 10);
     EXPECT_STREQ(view.ToolCursor(), kMovingCursor);
-    CDrawTool::DragMode = 1;  // a rubber band: the arrow
+    view.Drag().DragMode = 1;  // a rubber band: the arrow
     tool->OnMouseMove(&view, kMkLButton, 10, 10);
     EXPECT_EQ(view.ToolCursor(), nullptr);
-    CDrawTool::DragMode = 0;
+    view.Drag().DragMode = 0;
     view.OnLButtonUp(0, Point{500, 400});
+}
+
+TEST(DrawTool, APressInOneViewLeavesTheDragOfAnotherViewAlone) {
+    ToolFixture a, b;  // two documents, each with its own view
+    CTableView& first = *a.view;
+    CTableView& second = *b.view;
+    first.SetObjectMode(true);
+    second.SetObjectMode(true);
+    ASSERT_EQ(first.CurrentTool(), second.CurrentTool());  // the one selection tool
+    second.Drag().CurrentShape = 2;                        // a drawing command pending there
+
+    first.OnLButtonDown(kMkLButton, Point{500, 400});
+    first.OnMouseMove(kMkLButton, Point{500, 900});  // below the window: scrolling
+    ASSERT_TRUE(first.Drag().ButtonDown);
+    ASSERT_TRUE(first.Drag().AutoScrolling);
+    const Point firstPress = first.Drag().PressPoint;
+    const Point firstLast = first.Drag().LastPoint;
+    ASSERT_NE(firstPress, firstLast);
+    const DragState& other = second.Drag();
+    EXPECT_FALSE(other.ButtonDown);
+    EXPECT_FALSE(other.AutoScrolling);
+    EXPECT_EQ(other.PressPoint, Point{});
+    EXPECT_EQ(other.LastPoint, Point{});
+    EXPECT_EQ(other.CurrentShape, 2);
+    EXPECT_FALSE(second.IsAutoScrolling());
+
+    // A press and release in the second view end its drag, not the first's.
+    second.OnLButtonDown(kMkLButton, Point{300, 300});
+    EXPECT_TRUE(second.Drag().ButtonDown);
+    EXPECT_NE(second.Drag().PressPoint, firstPress);
+    second.OnLButtonUp(0, Point{300, 300});
+    EXPECT_FALSE(second.Drag().ButtonDown);
+    EXPECT_EQ(second.Drag().CurrentShape, 0);
+    EXPECT_TRUE(first.Drag().ButtonDown);
+    EXPECT_TRUE(first.Drag().AutoScrolling);
+    EXPECT_EQ(first.Drag().PressPoint, firstPress);
+    EXPECT_EQ(first.Drag().LastPoint, firstLast);
+    EXPECT_TRUE(first.IsAutoScrolling());
+    first.OnLButtonUp(0, Point{500, 400});
+    EXPECT_FALSE(first.Drag().ButtonDown);
 }
 
 TEST(DrawTool, ObjectModeCommandsAndTypingLeaveIt) {

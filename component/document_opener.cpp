@@ -53,10 +53,6 @@ void DocumentOpener::SetReader(const std::string& extension, DocumentReader read
     readers_[extension] = std::move(reader);
 }
 
-bool DocumentOpener::HasReader(const std::string& extension) const {
-    return readers_.count(extension) != 0;
-}
-
 bool DocumentOpener::IsKnownExtension(const std::string& ext) {
     return ext == "txt" || ext == "rtf" || ext == "xst" || ext == "xml" || ext == "doc" ||
            ext == "vrl" || ext == "vwd";

@@ -56,7 +56,6 @@ class DocumentOpener {
 public:
     // Installs the reader for one lower-case extension ("vwd").
     void SetReader(const std::string& extension, DocumentReader reader);
-    bool HasReader(const std::string& extension) const;
     // The profile the limits are read from at every open (nullptr: the
     // defaults). Not owned.
     void SetProfile(const AppProfile* profile) { profile_ = profile; }

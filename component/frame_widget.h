@@ -36,7 +36,6 @@ public:
     Ruler* HorizontalRuler() const { return hruler_; }
     Ruler* VerticalRuler() const { return vruler_; }
     QTabBar* TabBar() const { return tabs_; }
-    int TabBarWidth() const { return tabBarWidth_; }
 
     // FrameHost
     void WorksheetsChanged() override;

@@ -305,13 +305,6 @@ void CEmendInfo::DumpFields(JsonWriter& json) const {
     json.EndArray();
 }
 
-AttributeList CloneAttributes(const AttributeList& list) {
-    AttributeList out;
-    for (const auto& a : list)
-        if (a) out.push_back(a->CloneAttribute());
-    return out;
-}
-
 void RegisterAttributeClasses() {
     ClassRegistry& r = ClassRegistry::Instance();
     r.Register<CAttribute>();

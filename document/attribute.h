@@ -192,7 +192,6 @@ private:
 
 // An attribute list read or written as an object list (the stored order kept).
 using AttributeList = std::vector<std::unique_ptr<CAttribute>>;
-AttributeList CloneAttributes(const AttributeList& list);
 
 // Registers the attribute and revision record classes (RegisterDocumentClasses calls it).
 void RegisterAttributeClasses();

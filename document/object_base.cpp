@@ -30,18 +30,6 @@ void CBasicObj::SetRight(int v) {
 void CBasicObj::SetBottom(int v) {
     SetRect(rect_.left, rect_.top, rect_.right, v);
 }
-void CBasicObj::AddLeft(int d) {
-    SetLeft(rect_.left + d);
-}
-void CBasicObj::AddTop(int d) {
-    SetTop(rect_.top + d);
-}
-void CBasicObj::AddRight(int d) {
-    SetRight(rect_.right + d);
-}
-void CBasicObj::AddBottom(int d) {
-    SetBottom(rect_.bottom + d);
-}
 void CBasicObj::OffsetRect(int dx, int dy) {
     SetRect(rect_.left + dx, rect_.top + dy, rect_.right + dx, rect_.bottom + dy);
 }
@@ -453,13 +441,6 @@ Rect CBasicObj::GetDeviceRect(CTableView* view) const {
     const Point origin = v->PageOrigin(OwnerPageIndex());
     return ToPageDevice(*v, GetBoundRect().Normalized().Offset(o.x, o.y))
         .Offset(origin.x, origin.y);
-}
-
-bool CBasicObj::IsVisibleIn(CTableView* view, const Rect& clip) {
-    Rect d = GetDeviceRect(view).Inflated(4);
-    if (d.right <= d.left) d.right = d.left + 1;
-    if (d.bottom <= d.top) d.bottom = d.top + 1;
-    return d.Intersects(clip);
 }
 
 void CBasicObj::InvalidateRect(CTableView* view, const Rect& rect) {

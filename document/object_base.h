@@ -63,10 +63,6 @@ public:
     virtual void SetTop(int v);
     virtual void SetRight(int v);
     virtual void SetBottom(int v);
-    virtual void AddLeft(int d);
-    virtual void AddTop(int d);
-    virtual void AddRight(int d);
-    virtual void AddBottom(int d);
     // Moves through SetRect.
     virtual void OffsetRect(int dx, int dy);
     virtual int GetLeft() const { return GetRect().left; }
@@ -120,9 +116,6 @@ public:
     // under any protection.
     virtual void ResizeByHandle(int handle, Point point, CTableView* view);
     virtual CursorShape GetHandleCursor(int handle) const;
-    // Whether the device rectangle enlarged by 4 pixels (at least 1 x 1)
-    // meets `clip` (desk pixels).
-    virtual bool IsVisibleIn(CTableView* view, const Rect& clip);
     // Invalidates a rectangle in the object's coordinates (those of its
     // rectangle), enlarged by max(10 px, 5 mm) when the object or the
     // container holding it is selected.
@@ -137,10 +130,8 @@ public:
     // "左上角:(%.1f,%.1f), 宽度: %.1f, 高度: %.1f 毫米" with millimetres.
     virtual GbkString GetPositionText() const;
     // Data-bound objects (tables' charts, drawings with values).
-    virtual int RecalcValue(CTableView* view) { return 0; }
     virtual double GetValue() const { return 0.0; }
     virtual void SetValue(double value) {}
-    virtual void RecalcAll(int a, int b) {}
     // Context menu entries of the object; the base adds none.
     virtual void AppendContextMenu(std::vector<MenuItem>& menu) {}
 
@@ -249,7 +240,6 @@ public:
     // below (face "宋体", size -9, weight 400, width scale 100, background
     // white) and ignore the setters.
     virtual void SetSelectionMacro(CTableView* view, const GbkString& text) {}
-    virtual GbkString GetObjectMacro() const { return GbkString(); }
     // Font height in 0.01 mm; a run with an inline object answers its height x 10.
     virtual int GetHeight() const { return 0; }
     virtual int GetWeight() const { return 400; }
@@ -336,7 +326,6 @@ public:
     void SetPageRef(CTablePage* page) {
         if (page || placement_) Place().pageRef = page;
     }
-    int GetActiveField() const { return Placed().active; }
     std::int16_t GetWrapMode() const { return Placed().wrapMode; }
     void SetWrapMode(std::int16_t mode) {
         if (mode != 0 || placement_) Place().wrapMode = mode;

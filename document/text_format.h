@@ -154,8 +154,6 @@ public:
     void DropInlineObject() {
         if (get().FollowObj) Edit().FollowObj.reset();
     }
-    // Whether both read the one shared copy.
-    bool SharesWith(const RunFormat& other) const { return node_ == other.node_; }
     // Takes `other`'s copy when the fields are the same and neither holds an
     // inline object or a revision record; answers whether they share now.
     bool ShareIfSame(const RunFormat& other);

@@ -80,12 +80,6 @@ CWorkForm* CVorelData::GetWorkForm(int index) const {
     return WorkFormArray[static_cast<std::size_t>(index)].get();
 }
 
-int CVorelData::WorkFormIndex(const CWorkForm* form) const {
-    for (int i = 0; i < WorkFormCount(); ++i)
-        if (WorkFormArray[static_cast<std::size_t>(i)].get() == form) return i;
-    return -1;
-}
-
 int CVorelData::MaxSheetId() const {
     int best = kActivePaneId;
     for (const auto& form : WorkFormArray) best = std::max(best, form->SheetId);

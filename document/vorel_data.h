@@ -72,7 +72,6 @@ public:
     // Latin letters, or -1.
     int FindWorkForm(const GbkString& name) const;
     CWorkForm* GetWorkForm(int index) const;
-    int WorkFormIndex(const CWorkForm* form) const;
     // The largest SheetId, at least 0xE900.
     int MaxSheetId() const;
     // Counts up SheetCounter and answers "工作表" followed by its new value.

@@ -95,10 +95,6 @@ Size CDibmap::PixelSize() const {
     return {};
 }
 
-std::uint32_t CDibmap::DataOffset() const {
-    return Bytes.size() >= kFileHeaderSize ? Le32(Bytes, 10) : 0;
-}
-
 void CDibmap::Serialize(Archive& ar) {
     SerializeBlob(ar, Bytes, "a bitmap");
     if (ar.IsStoring() || ar.Failed()) return;

@@ -42,8 +42,6 @@ public:
     // Pixel width and height from the info header (0 when empty). The height
     // is given as its absolute value (a negative height marks a top-down bitmap).
     Size PixelSize() const;
-    // The offset of the pixel data in Bytes (0 when empty).
-    std::uint32_t DataOffset() const;
 
     ByteBuffer Bytes;
 };

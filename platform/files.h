@@ -82,8 +82,7 @@ public:
     // fsync, the target's mode, rename over the target, fsync of the folder.
     Result<void> Commit();
 
-    // The file that will be replaced (links resolved) and the temporary.
-    const std::string& targetPath() const { return target_; }
+    // The temporary the content goes to until the commit.
     const std::string& temporaryPath() const { return temporary_; }
 
 private:

@@ -128,16 +128,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     return std::move(*data);
 }
 
-std::string CreateTempFile(const std::string& prefix, const std::string& suffix) {
-    std::string tmpl = TempDirectory() + prefix + "XXXXXX" + suffix;
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    int fd = mkstemps(buf.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) return {};
-    close(fd);
-    return std::string(buf.data());
-}
-
 ScopedTempDirectory::ScopedTempDirectory(const std::string& prefix) {
     std::string tmpl = TempDirectory() + prefix + "-XXXXXX";
     std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -173,10 +163,6 @@ ProgramFiles::ProgramFiles(std::string programDirectory, std::string configHome,
     : programDirectory_(JoinPath(programDirectory, "")),
       configHome_(StripTrailingSlashes(std::move(configHome))),
       dataHome_(StripTrailingSlashes(std::move(dataHome))) {}
-
-ProgramFiles ProgramFiles::ForThisProcess() {
-    return ProgramFiles(ProgramDirectory(), XdgConfigHome(), XdgDataHome());
-}
 
 std::string ProgramFiles::UserSettingsDirectory() const {
     return JoinPath(configHome_, "corvane");

@@ -43,10 +43,6 @@ std::string JoinPath(const std::string& a, const std::string& b);
 // missing, not a regular file, unreadable or larger than limit bytes.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
 
-// Creates a new empty file in TempDirectory() named prefix + random + suffix;
-// its path, or "" on failure.
-std::string CreateTempFile(const std::string& prefix, const std::string& suffix);
-
 // A temporary directory that is removed with its content on destruction.
 class ScopedTempDirectory {
 public:
@@ -78,8 +74,6 @@ struct ResolvedFile {
 class ProgramFiles {
 public:
     ProgramFiles(std::string programDirectory, std::string configHome, std::string dataHome);
-    // The running program's directory and the XDG homes of the environment.
-    static ProgramFiles ForThisProcess();
 
     const std::string& programDirectory() const { return programDirectory_; }
     // <configHome>/corvane and <dataHome>/corvane.

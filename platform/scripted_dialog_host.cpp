@@ -21,9 +21,4 @@ const DialogCall* ScriptedDialogHost::LastCall(const std::string& dialog) const 
     return nullptr;
 }
 
-std::size_t ScriptedDialogHost::QueuedFor(const std::string& dialog) const {
-    auto it = queues_.find(dialog);
-    return it == queues_.end() ? 0 : it->second.size();
-}
-
 }  // namespace corvane

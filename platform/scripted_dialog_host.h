@@ -91,8 +91,6 @@ public:
     std::size_t CountOf(const std::string& dialog) const;
     // The last call of that dialog; nullptr when there was none.
     const DialogCall* LastCall(const std::string& dialog) const;
-    // Answers still queued for the dialog.
-    std::size_t QueuedFor(const std::string& dialog) const;
     void Clear() {
         calls_.clear();
         queues_.clear();

@@ -32,7 +32,6 @@ public:
     void Push(MsgAnswer answer) { script_.push_back(answer); }
     // The answer once the script is used up; nullopt restores the safe answer.
     void SetDefaultAnswer(std::optional<MsgAnswer> answer) { default_ = answer; }
-    std::size_t ScriptLeft() const { return script_.size(); }
 
     const std::vector<Message>& messages() const { return messages_; }
     // The answers given, one per message.

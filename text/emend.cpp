@@ -25,14 +25,6 @@ bool EqualEmend(const CEmend& a, const CEmend& b) {
     return a.Author == b.Author && a.Kind == b.Kind;
 }
 
-bool EqualEmendInfo(const CEmendInfo* a, const CEmendInfo* b) {
-    const std::size_t na = a ? a->Entries.size() : 0, nb = b ? b->Entries.size() : 0;
-    if (na != nb) return false;
-    for (std::size_t i = 0; i < na; ++i)
-        if (!EqualEmend(*a->Entries[i], *b->Entries[i])) return false;
-    return true;
-}
-
 const CEmend* LastRevision(const CharFormat& format) {
     if (!format.Emend || format.Emend->Entries.empty()) return nullptr;
     return format.Emend->Entries.back().get();

@@ -28,9 +28,6 @@ inline constexpr Colour kDefaultEmendColor = 255;
 // --- records ------------------------------------------------------------------
 // Author and kind equal (the time is not compared).
 bool EqualEmend(const CEmend& a, const CEmend& b);
-// Same number of records, pairwise equal; two missing histories are equal,
-// and a history without records equals a missing one.
-bool EqualEmendInfo(const CEmendInfo* a, const CEmendInfo* b);
 // The last record of a run's history, nullptr when unmarked or empty.
 const CEmend* LastRevision(const CharFormat& format);
 // Drops a last deletion record, then appends a new record.

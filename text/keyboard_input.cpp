@@ -18,10 +18,6 @@ bool OverwriteMode(CTableView* view) {
     return k && k->overwrite;
 }
 
-void SetOverwriteMode(CTableView* view, bool on) {
-    if (ObjectView::KeyboardState* k = KeyboardOf(view)) k->overwrite = on;
-}
-
 GbkString OverwriteStatusText(CTableView* view) {
     return OverwriteMode(view) ? Gbk("改写") : Gbk("插入");
 }

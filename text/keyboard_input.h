@@ -39,7 +39,6 @@ inline constexpr int kCmdToggleOverwrite = 59140;
 // its own mode (ObjectView::Keyboard); without a view it is off and cannot
 // be set.
 bool OverwriteMode(CTableView* view);
-void SetOverwriteMode(CTableView* view, bool on);
 // The status text of the view's mode: "改写" on, "插入" off.
 GbkString OverwriteStatusText(CTableView* view);
 // Command 59140: toggles the mode and shows its status text in the view

@@ -503,19 +503,6 @@ void CTextObj::DeleteRange(CTableView*, int from, int to) {
     Anchor = TextPos::None();
 }
 
-bool CTextObj::DeleteSelection(CTableView* view) {
-    if (!HasSelection()) return false;
-    const auto [a, b] = GetSelection(true);
-    const int from = ByteIndex(a), to = ByteIndex(b);
-    if (MarksRevisionsIn(view, *this)) {
-        DeleteRangeMarked(view, *this, from, to);
-        Anchor = TextPos::None();
-    } else {
-        DeleteRange(view, from, to);
-    }
-    return true;
-}
-
 // --------------------------------------------------------------- typing
 
 void CTextObj::TypeText(CTableView* view, const GbkString& cells) {
@@ -1096,9 +1083,6 @@ bool ToggleItalic(CTableView* view, CTextObj& obj) {
 }
 bool ToggleUnderLine(CTableView* view, CTextObj& obj) {
     return ApplyCharCommand(view, obj, kAttrUnderLine, ToggledFlag(CommandFormat(obj).UnderLine));
-}
-bool ToggleDeleteLine(CTableView* view, CTextObj& obj) {
-    return ApplyCharCommand(view, obj, kAttrDeleteLine, ToggledFlag(CommandFormat(obj).DeleteLine));
 }
 bool ToggleCharEffect(CTableView* view, CTextObj& obj, int effect) {
     return ApplyCharCommand(view, obj, kAttrCharEffect,

@@ -51,7 +51,6 @@ bool ApplyCharCommand(CTableView* view, CTextObj& obj, int id, const TextAttrVal
 bool ToggleBold(CTableView* view, CTextObj& obj);
 bool ToggleItalic(CTableView* view, CTextObj& obj);
 bool ToggleUnderLine(CTableView* view, CTextObj& obj);
-bool ToggleDeleteLine(CTableView* view, CTextObj& obj);
 bool ToggleCharEffect(CTableView* view, CTextObj& obj, int effect);
 // The character format at the start of the selection of an edited object
 // (DefaultFormat without a selection), or the first run's.

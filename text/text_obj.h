@@ -285,9 +285,6 @@ public:
     virtual void CaretToTextEnd(CTableView* view);
     virtual void CaretRowStart(CTableView* view);
     virtual void CaretRowEnd(CTableView* view);
-    // Removes the selected cells (revision marking in body text); the caret
-    // goes to the start. Not laid out; false without a selection.
-    virtual bool DeleteSelection(CTableView* view);
     virtual void ShowContextMenu(CTableView* view, Point point);
 
     // The position under a point (object-rectangle coordinates): the row

@@ -19,12 +19,6 @@ void UndoManager::Trim(std::deque<std::unique_ptr<UndoRecord>>& list, int limit)
     while (static_cast<int>(list.size()) > limit) list.pop_front();
 }
 
-void UndoManager::SetLimit(int limit) {
-    limit_ = std::max(0, limit);
-    Trim(undo_, limit_);
-    Trim(redo_, limit_);
-}
-
 void UndoManager::Record(std::unique_ptr<UndoRecord> record, int mode) {
     if (!record) return;
     record->manager_ = this;

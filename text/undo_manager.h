@@ -77,8 +77,6 @@ public:
     void ClearRedo() { redo_.clear(); }
 
     int Limit() const { return limit_; }
-    // Negative limits count as 0; the lists are trimmed at once.
-    void SetLimit(int limit);
 
     // Called after every undo or redo step with its success (the view
     // repaints and refreshes its command states there).

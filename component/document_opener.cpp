@@ -130,27 +130,28 @@ void InstallEngineReaders(DocumentOpener& opener, EngineServices services) {
     };
     opener.SetReader("vwd", native);
     opener.SetReader("vrl", native);
-    opener.SetReader("txt", [services](CVorelData& doc, const std::string& path, const GbkString&,
-                                       bool) {
-        // Refused before the importer reads anything: not a regular file (a
-        // FIFO would block), or more than the importer or the setting allows.
-        Result<ReadOnlyFile> file = ReadOnlyFile::Open(path);
-        const std::uint64_t limit =
-            std::min<std::uint64_t>(MaxDocumentBytes(services.profile), kMaxTextImportBytes);
-        if (!file) {
-            Error refused = std::move(file.error());
-            refused.message = ResString(kMsgCannotOpenText);
-            refused.messageId = kMsgCannotOpenText;
-            refused.icon = MsgIcon::Error;
-            return Result<void>(std::move(refused));
-        }
-        if (file->size() > limit)
-            return Result<void>(
-                OpenError(ErrorCode::kTooLarge, ResString(kMsgTooLarge), kMsgTooLarge));
-        TextImportResult imported = ImportText(doc, path);
-        if (imported.ok) return Result<void>();
-        return Result<void>(OpenError(ErrorCode::kFailed, imported.message, imported.messageId));
-    });
+    opener.SetReader(
+        "txt", [services](CVorelData& doc, const std::string& path, const GbkString&, bool) {
+            // Refused before the importer reads anything: not a regular file (a
+            // FIFO would block), or more than the importer or the setting allows.
+            Result<ReadOnlyFile> file = ReadOnlyFile::Open(path);
+            const std::uint64_t limit =
+                std::min<std::uint64_t>(MaxDocumentBytes(services.profile), kMaxTextImportBytes);
+            if (!file) {
+                Error refused = std::move(file.error());
+                refused.message = ResString(kMsgCannotOpenText);
+                refused.messageId = kMsgCannotOpenText;
+                refused.icon = MsgIcon::Error;
+                return Result<void>(std::move(refused));
+            }
+            if (file->size() > limit)
+                return Result<void>(
+                    OpenError(ErrorCode::kTooLarge, ResString(kMsgTooLarge), kMsgTooLarge));
+            Result<void> imported = ImportText(doc, path);
+            if (imported) return Result<void>();
+            return Result<void>(OpenError(ErrorCode::kFailed, imported.error().message,
+                                          imported.error().messageId));
+        });
 }
 
 }  // namespace corvane

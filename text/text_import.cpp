@@ -10,6 +10,7 @@
 #include "document/vorel_data.h"
 #include "document/work_form.h"
 #include "platform/app_profile.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/resource_strings.h"
 #include "text/body_flow.h"
@@ -53,20 +54,19 @@ CTextObj* LastFilledFrame(CTextObj* frame) {
     return frame;
 }
 
-TextImportResult CannotOpen() {
-    TextImportResult failed;
-    failed.messageId = kCannotOpenFile;
-    failed.message = ResString(kCannotOpenFile);
-    failed.icon = MsgIcon::Error;
-    return failed;
+Error Refusal(ErrorCode code, int messageId) {
+    Error error = MakeError(code, {}, ResString(messageId));
+    error.messageId = messageId;
+    error.icon = MsgIcon::Error;
+    return error;
 }
 
-TextImportResult TooLarge() {
-    TextImportResult failed;
-    failed.messageId = kDocumentTooLarge;
-    failed.message = ResString(kDocumentTooLarge);
-    failed.icon = MsgIcon::Error;
-    return failed;
+Error CannotOpen() {
+    return Refusal(ErrorCode::kFailed, kCannotOpenFile);
+}
+
+Error TooLarge() {
+    return Refusal(ErrorCode::kTooLarge, kDocumentTooLarge);
 }
 
 bool StartsWith(const std::string& s, std::string_view prefix) {
@@ -271,12 +271,12 @@ int MaxDocumentParagraphs(const AppProfile* profile) {
     return value > 0 ? value : kDefaultMaxDocumentParagraphs;
 }
 
-TextImportResult ImportText(CVorelData& doc, const std::string& path) {
+Result<void> ImportText(CVorelData& doc, const std::string& path) {
     // Everything is built in a document of its own and only then takes the
     // place of the open one, so that a refusal, or memory running out half
     // way, leaves the open document as it was.
     try {
-        std::optional<std::string> bytes = ReadWholeFile(path, kMaxTextImportBytes);
+        Result<std::string> bytes = ReadRegularFile(path, kMaxTextImportBytes);
         if (!bytes) return CannotOpen();
         const GbkString text = TextFileToGbk(std::move(*bytes));
         const std::size_t limit =
@@ -300,9 +300,7 @@ TextImportResult ImportText(CVorelData& doc, const std::string& path) {
         SetCaretFormatValid(true);
         return TooLarge();
     }
-    TextImportResult done;
-    done.ok = true;
-    return done;
+    return {};
 }
 
 }  // namespace corvane

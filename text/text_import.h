@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/gbk_string.h"
-#include "platform/prompter.h"
+#include "platform/result.h"
 
 namespace corvane {
 
@@ -49,13 +49,6 @@ class AppProfile;
 // profile or the value is not positive.
 int MaxDocumentParagraphs(const AppProfile* profile);
 
-struct TextImportResult {
-    bool ok = false;
-    int messageId = 0;  // 41550 or 41724 on failure
-    GbkString message;  // empty on success
-    MsgIcon icon = MsgIcon::None;
-};
-
 // The encodings the importer tells apart, and the bytes of a text file
 // turned into GBK as described above (the byte-order mark dropped).
 enum class TextFileEncoding { Gbk, Utf8, Utf16Le, Utf16Be };
@@ -67,7 +60,9 @@ GbkString TextFileToGbk(std::string bytes);
 // across its body text frames and onto as many pages as it needs, with
 // worksheet 0 current and the modified flag clear. The caller marks the
 // document imported.
-TextImportResult ImportText(CVorelData& doc, const std::string& path);
+// A refusal is an Error carrying the message, its resource number and the
+// error icon.
+Result<void> ImportText(CVorelData& doc, const std::string& path);
 
 // Appends plain text (GBK bytes) at the end of the body text whose flow
 // starts at `frame`, in the frame's DefaultPara and DefaultFormat, and lays it

@@ -60,11 +60,11 @@ protected:
         ASSERT_EQ(Body().RowCount(), 1);
         EXPECT_EQ(Body().RowText(0), CellsFromPlainText(Gbk("原来的正文")));
     }
-    static void ExpectTooLarge(const TextImportResult& result) {
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.messageId, 41724);
-        EXPECT_EQ(result.message, Gbk("文件太大，超出了文档的容量限度，不能打开!"));
-        EXPECT_EQ(result.icon, MsgIcon::Error);
+    static void ExpectTooLarge(const Result<void>& result) {
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().messageId, 41724);
+        EXPECT_EQ(result.error().message, Gbk("文件太大，超出了文档的容量限度，不能打开!"));
+        EXPECT_EQ(result.error().icon, MsgIcon::Error);
     }
 
     FixedWidthMeasurer measurer_;
@@ -78,7 +78,7 @@ TEST_F(DocumentLimitsTest, TextOverTheParagraphLimitIsRefused) {
     // 100 paragraphs: a line and 99 line ends after it (a leading line end
     // opens no paragraph of its own).
     const std::string hundred = "start" + std::string(99, '\n');
-    ASSERT_TRUE(ImportText(doc_, File("at.txt", hundred)).ok);
+    ASSERT_TRUE(ImportText(doc_, File("at.txt", hundred)).ok());
     EXPECT_EQ(doc_.WorkFormCount(), 1);
     EXPECT_FALSE(doc_.IsModified());
     int rows = 0;
@@ -115,7 +115,7 @@ TEST_F(DocumentLimitsTest, MemoryRunningOutIsRefusedLikeTheLimit) {
     ExpectUntouched();
     // The layout is usable afterwards.
     EXPECT_TRUE(CaretFormatValid());
-    ASSERT_TRUE(ImportText(doc_, File("again.txt", "Latin text")).ok);
+    ASSERT_TRUE(ImportText(doc_, File("again.txt", "Latin text")).ok());
     EXPECT_EQ(Body().RowText(0), CellsFromPlainText(Gbk("Latin text")));
 }
 
@@ -132,7 +132,7 @@ TEST_F(DocumentLimitsTest, EmptyParagraphsAreCheap) {
     // objects need, or their stored attribute lists (570 to 730 bytes).
     const std::string path = File("empty.txt", std::string(64 * 1024 + 1, '\n'));
     const double before = HeapInUse();
-    ASSERT_TRUE(ImportText(doc_, path).ok);
+    ASSERT_TRUE(ImportText(doc_, path).ok());
     const double perParagraph = (HeapInUse() - before) / (64 * 1024);
     EXPECT_LT(perParagraph, 540.0);
 }

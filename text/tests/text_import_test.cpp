@@ -86,9 +86,8 @@ TEST_F(TextImportTest, ShortTextBecomesParagraphsOnOnePage) {
     const std::string path =
         File("short.txt", Gbk("第一段 Latin\r\n第二段\nthird\tend\r\n").bytes());
 
-    TextImportResult result = ImportText(doc_, path);
-    ASSERT_TRUE(result.ok);
-    EXPECT_TRUE(result.message.empty());
+    Result<void> result = ImportText(doc_, path);
+    ASSERT_TRUE(result.ok());
     EXPECT_EQ(doc_.WorkFormCount(), 1);
     EXPECT_EQ(doc_.CurrentIndex(), 0);
     EXPECT_FALSE(doc_.IsModified());
@@ -114,7 +113,7 @@ TEST_F(TextImportTest, ShortTextBecomesParagraphsOnOnePage) {
 TEST_F(TextImportTest, BlankLinesKeepRowsOfTheirOwn) {
     // Two line ends in a row leave an empty paragraph between the lines: it
     // must show as an empty row, not vanish into the next paragraph's row.
-    ASSERT_TRUE(ImportText(doc_, File("blank.txt", "a\r\n\r\nb\n\nc")).ok);
+    ASSERT_TRUE(ImportText(doc_, File("blank.txt", "a\r\n\r\nb\n\nc")).ok());
     EXPECT_EQ(BodyText(), "a\n\nb\n\nc");
     CTextObj& body = *Frame(0);
     ASSERT_EQ(body.RowCount(), 5);
@@ -143,7 +142,7 @@ TEST_F(TextImportTest, BytesBecomeCellsByThePlainTextRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(ImportText(doc_, File("case.txt", c.bytes)).ok);
+        ASSERT_TRUE(ImportText(doc_, File("case.txt", c.bytes)).ok());
         EXPECT_EQ(BodyText(), c.text);
         EXPECT_EQ(Form().PageCount(), 1);
         if (c.text.empty()) {
@@ -204,7 +203,7 @@ TEST_F(TextImportTest, UnicodeFilesAreConvertedToGbk) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(DetectTextEncoding(c.bytes), c.encoding);
-        ASSERT_TRUE(ImportText(doc_, File("unicode.txt", c.bytes)).ok);
+        ASSERT_TRUE(ImportText(doc_, File("unicode.txt", c.bytes)).ok());
         EXPECT_EQ(BodyText(), c.text);
         EXPECT_FALSE(doc_.IsModified());
     }
@@ -216,7 +215,7 @@ TEST_F(TextImportTest, LongTextFlowsOntoManyPagesInOrder) {
         utf8 +=
             "第" + std::to_string(i) + "行：中文和 Latin words mixed 在一起，再多一些文字。\r\n";
     const GbkString gbk = Gbk(utf8);
-    ASSERT_TRUE(ImportText(doc_, File("long.txt", gbk.bytes())).ok);
+    ASSERT_TRUE(ImportText(doc_, File("long.txt", gbk.bytes())).ok());
 
     EXPECT_GT(Form().PageCount(), 5);
     std::string expected = gbk.bytes();
@@ -250,7 +249,7 @@ TEST_F(TextImportTest, OneLongParagraphLaysOutAsIfInsertedAtOnce) {
     for (int i = 0; i < 10000; ++i) utf8 += (i % 7 == 0) ? "abc def " : "汉字文本";
     const GbkString gbk = Gbk(utf8);
     ASSERT_GT(CellsFromPlainText(gbk).size(), 64u * 1024);  // the largest step
-    ASSERT_TRUE(ImportText(doc_, File("para.txt", gbk.bytes())).ok);
+    ASSERT_TRUE(ImportText(doc_, File("para.txt", gbk.bytes())).ok());
     EXPECT_EQ(BodyText(), gbk.bytes());
     EXPECT_EQ(ParagraphRows(), 1);
 
@@ -282,11 +281,11 @@ TEST_F(TextImportTest, UnreadableFilesLeaveTheDocumentAlone) {
     if (!rootReads) paths.push_back(unreadable);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        TextImportResult result = ImportText(doc_, path);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.messageId, 41550);
-        EXPECT_EQ(result.message, Gbk("打不开文件!"));
-        EXPECT_EQ(result.icon, MsgIcon::Error);
+        Result<void> result = ImportText(doc_, path);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().messageId, 41550);
+        EXPECT_EQ(result.error().message, Gbk("打不开文件!"));
+        EXPECT_EQ(result.error().icon, MsgIcon::Error);
         EXPECT_EQ(doc_.WorkFormCount(), 2);
         EXPECT_TRUE(doc_.IsModified());
         EXPECT_EQ(doc_.Path(), "/old/place.vwd");

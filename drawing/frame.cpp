@@ -174,7 +174,7 @@ bool COFrame::FileNew() {
 
 namespace {
 int InsertIndex(int place, int current, int count) {
-    int index = place == 1 ? current : place == 2 ? current + 1 : count;
+    int index = place == kSheetBefore ? current : place == kSheetAfter ? current + 1 : count;
     return std::clamp(index, 0, count);
 }
 }  // namespace
@@ -203,13 +203,13 @@ static GbkString InsertPrepared(COFrame& frame, CVorelData& doc,
 }
 
 GbkString COFrame::InsertWorksheet(int place) {
-    if (document_.IsProtected() || place < 0 || place > 2) return GbkString();
+    if (document_.IsProtected() || place < kSheetAtEnd || place > kSheetAfter) return GbkString();
     auto form = CWorkForm::CreateNew(document_.NextWorkFormName());
     return InsertPrepared(*this, document_, impl_->views, std::move(form), place, host_);
 }
 
 GbkString COFrame::PasteWorksheet(int place) {
-    if (document_.IsProtected() || place < 0 || place > 2) return GbkString();
+    if (document_.IsProtected() || place < kSheetAtEnd || place > kSheetAfter) return GbkString();
     if (!services_.clipboard || !services_.clipboard->HasFormat(kClipWorkForm)) return GbkString();
     std::optional<ByteBuffer> data = services_.clipboard->GetData(kClipWorkForm);
     if (!data) return GbkString();
@@ -328,25 +328,25 @@ bool COFrame::OnCommand(int command) {
             FileNew();
             return true;
         case kCmdInsertSheetAtEnd:
-            InsertWorksheet(0);
+            InsertWorksheet(kSheetAtEnd);
             return true;
         case kCmdInsertSheetBefore:
-            InsertWorksheet(1);
+            InsertWorksheet(kSheetBefore);
             return true;
         case kCmdInsertSheetAfter:
-            InsertWorksheet(2);
+            InsertWorksheet(kSheetAfter);
             return true;
         case kCmdCopySheet:
             CopyWorksheet();
             return true;
         case kCmdPasteSheetAtEnd:
-            PasteWorksheet(0);
+            PasteWorksheet(kSheetAtEnd);
             return true;
         case kCmdPasteSheetBefore:
-            PasteWorksheet(1);
+            PasteWorksheet(kSheetBefore);
             return true;
         case kCmdPasteSheetAfter:
-            PasteWorksheet(2);
+            PasteWorksheet(kSheetAfter);
             return true;
         case kCmdDeleteSheet:
             DeleteWorksheet();

@@ -52,6 +52,9 @@ public:
     virtual void RulersChanged() {}
 };
 
+// Where an inserted or pasted worksheet goes, relative to the current one.
+enum WorksheetPlace { kSheetAtEnd = 0, kSheetBefore = 1, kSheetAfter = 2 };
+
 class COFrame : public CommandTarget {
 public:
     COFrame(CVorelData& document, EngineServices services, FrameHost* host);
@@ -91,8 +94,8 @@ public:
 
     // The worksheet commands as operations (what OnCommand runs).
     bool FileNew();  // 57600
-    // 33357 / 33163 / 33164 with place 0 end, 1 before, 2 after; returns the
-    // new name, empty when nothing was inserted.
+    // 33357 / 33163 / 33164 with a WorksheetPlace; returns the new name, empty
+    // when nothing was inserted (also for any other place).
     GbkString InsertWorksheet(int place);
     GbkString PasteWorksheet(int place);  // 33228 / 33229 / 33230
     bool CopyWorksheet();                 // 33227
